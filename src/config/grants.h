@@ -1,0 +1,71 @@
+// Which host operations the page may call, from which window and origin.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace countdeck {
+
+// Where a calling page must come from for a grant to apply.
+enum class GrantContext {
+  kLocal,   // the page origin
+  kRemote,  // an address matching one of the grant's remote patterns
+};
+
+struct Grant {
+  GrantContext context = GrantContext::kLocal;
+  std::vector<std::string> remote_patterns;  // only for kRemote
+  std::vector<std::string> window_patterns;
+  std::vector<std::string> webview_patterns;
+};
+
+// Operation names are "<family>.<operation>", as the page bridge spells them ("window.set_size").
+struct GrantTable {
+  std::map<std::string, std::vector<Grant>, std::less<>> allowed;
+  std::map<std::string, std::vector<Grant>, std::less<>> refused;
+  // Limits handed to every operation of a family, keyed by family ("external_link").
+  std::map<std::string, std::vector<std::string>, std::less<>> family_scopes;
+};
+
+struct AccessDecision {
+  bool allowed = false;
+  std::vector<std::string> scopes;  // the family scopes of an allowed operation
+  std::string error;                // names the operation when refused
+};
+
+// The page's application command, outside the table.
+inline constexpr std::string_view kExecuteActionCommand = "execute_action";
+
+// The window operations the page calls, in the bridge's spelling.
+inline constexpr std::string_view kWindowOperations[] = {
+    "window.set_size",
+    "window.current_monitor",
+    "window.set_position",
+    "window.center",
+    "window.show",
+    "window.hide",
+    "window.minimize",
+    "window.close",
+    "window.set_always_on_top",
+    "window.start_dragging",
+    "window.toggle_maximize",
+};
+
+// The addresses the external-link facility may open.
+inline constexpr std::string_view kExternalLinkScope[] = {"mailto:*", "tel:*", "http://*",
+                                                          "https://*"};
+
+GrantTable BuildGrantTable();
+
+AccessDecision DecideAccess(const GrantTable& table, std::string_view operation,
+                            std::string_view window_label, std::string_view webview_label,
+                            std::string_view origin);
+
+bool ExternalLinkAllowed(std::string_view url);
+
+// "*" matches any run of characters, everything else itself.
+bool MatchesPattern(std::string_view pattern, std::string_view text);
+
+}  // namespace countdeck

@@ -1,0 +1,18 @@
+// The default 32 x 32 window icon, compiled in as raw RGBA (rows from the top).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace countdeck {
+
+struct WindowIcon {
+  int width = 32;
+  int height = 32;
+  std::span<const std::uint8_t> rgba;  // width * height * 4 bytes
+};
+
+// The emblem drawn for the window and the tray; generated from icons/ at build time.
+WindowIcon DefaultWindowIcon();
+
+}  // namespace countdeck
