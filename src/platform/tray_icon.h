@@ -1,0 +1,42 @@
+// Pointer events on the tray icon and the icon's menu, as the host's tray handlers see them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace countdeck::platform {
+
+enum class MouseButton { kLeft, kRight, kMiddle };
+enum class ButtonState { kDown, kUp };
+
+struct TrayEvent {
+  enum class Kind { kClick, kDoubleClick, kEnter, kMove, kLeave };
+  Kind kind = Kind::kClick;
+  MouseButton button = MouseButton::kLeft;
+  ButtonState state = ButtonState::kUp;
+  TrayRect rect;
+};
+
+struct MenuItem {
+  std::string id;
+  std::string label;
+};
+
+struct TrayHandlers {
+  std::function<void(std::string_view item_id)> on_menu;
+  std::function<void(const TrayEvent&)> on_event;
+};
+
+// The icon lives as long as this object.
+class TrayIcon {
+ public:
+  virtual ~TrayIcon() = default;
+  // Whether a tray host shows the icon now; without one a hidden window could not come back.
+  virtual bool IsHosted() const = 0;
+};
+
+}  // namespace countdeck::platform
