@@ -1,0 +1,69 @@
+import { ref, type Ref } from 'vue'
+
+export const ENTRY_DIGITS = 6
+
+const twoDigits = (n: number): string => String(n).padStart(2, '0')
+const padEntry = (buffer: string): string => buffer.padStart(ENTRY_DIGITS, '0')
+
+/** Reads up to six digits as HHMMSS; fields are not capped at 23 or 59. */
+export function parseEntry(buffer: string): number {
+  const digits = padEntry(buffer)
+  const hours = Number(digits.slice(0, 2))
+  const minutes = Number(digits.slice(2, 4))
+  const seconds = Number(digits.slice(4, 6))
+  return hours * 3600 + minutes * 60 + seconds
+}
+
+/** The typed digits exactly as typed, as HH:MM:SS. */
+export function formatEntry(buffer: string): string {
+  const digits = padEntry(buffer)
+  return `${digits.slice(0, 2)}:${digits.slice(2, 4)}:${digits.slice(4, 6)}`
+}
+
+/** Whole seconds as HH:MM:SS; hours grow past two digits when needed. */
+export function formatSeconds(total: number): string {
+  const hours = Math.floor(total / 3600)
+  const minutes = Math.floor((total % 3600) / 60)
+  const seconds = total % 60
+  return [hours, minutes, seconds].map(twoDigits).join(':')
+}
+
+/** The buffer a preset of whole minutes (15, 30 or 60) loads. */
+export function presetBuffer(minutes: number): string {
+  return minutes === 60 ? '010000' : `00${twoDigits(minutes)}00`
+}
+
+interface EntryDeps {
+  sequenceActive: Readonly<Ref<boolean>>
+  logEvent: (message: string) => void
+  playClick: () => void
+  playSwitch2: () => void
+}
+
+/** The entry buffer: digits, clear and presets, locked while a sequence is armed. */
+export function useEntry({ sequenceActive, logEvent, playClick, playSwitch2 }: EntryDeps) {
+  const entryBuffer = ref('')
+
+  function pressDigit(digit: string): void {
+    playClick()
+    if (sequenceActive.value || entryBuffer.value.length >= ENTRY_DIGITS) return
+    if (!/^[0-9]$/.test(digit)) return
+    entryBuffer.value += digit
+  }
+
+  function clearEntry(): void {
+    playClick()
+    if (sequenceActive.value) return
+    entryBuffer.value = ''
+    logEvent('BUFFER CLEARED.')
+  }
+
+  function loadPreset(minutes: number): void {
+    playSwitch2()
+    if (sequenceActive.value) return
+    entryBuffer.value = presetBuffer(minutes)
+    logEvent(`PRESET LOADED: ${minutes} MIN`)
+  }
+
+  return { entryBuffer, pressDigit, clearEntry, loadPreset }
+}

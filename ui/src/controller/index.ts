@@ -1,0 +1,8 @@
+export {
+  useConsoleController,
+  consoleControllerKey,
+  type ConsoleController,
+} from './console-controller'
+export { useConsole } from './use-console'
+export type * from './ports'
+export { modeList, type ModeId } from './modes'

@@ -1,0 +1,110 @@
+// The controller reaches the world only through these ports. The page hands it the real ones
+// (src/ports, src/host); unit tests hand it fakes.
+
+/** One audio player with one source at a time. */
+export interface AudioPlayer {
+  /** The source as last given: an asset path, a data URL or an object URL. */
+  src: string
+  currentTime: number
+  volume: number
+  loop: boolean
+  play(): Promise<void>
+  pause(): void
+  /** Runs the handler each time a play-through reaches its end (never on pause). */
+  onEnded(handler: () => void): void
+}
+
+/** Makes a player whose source is the given asset path, data URL or object URL. */
+export type AudioFactory = (source: string) => AudioPlayer
+
+/** The asset paths of the five sounds. */
+export interface SoundSources {
+  alarm: string
+  click: string
+  switch: string
+  switch2: string
+  beep: string
+}
+
+/** Per-origin persistent key-value storage; writes beyond its capacity throw. */
+export interface SettingsStorage {
+  getItem(key: string): string | null
+  setItem(key: string, value: string): void
+  removeItem(key: string): void
+}
+
+/** The local wall clock, for the log's time stamps. */
+export interface Clock {
+  now(): Date
+}
+
+export type TimerHandle = unknown
+
+/** One-shot timers and a monotonic time in milliseconds. */
+export interface Timers {
+  setTimeout(callback: () => void, ms: number): TimerHandle
+  clearTimeout(handle: TimerHandle): void
+  now(): number
+}
+
+/** A chosen file, as the file chooser reports it. */
+export interface ChosenFile {
+  readonly name: string
+}
+
+/** Whole-file reading and in-memory object URLs. */
+export interface FileReading {
+  readAsDataUrl(file: ChosenFile): Promise<string>
+  createObjectUrl(file: ChosenFile): string
+}
+
+/** The monitor that holds the window, in physical pixels. */
+export interface MonitorInfo {
+  position: { x: number; y: number }
+  size: { width: number; height: number }
+  scaleFactor: number
+}
+
+/** The host's command and the window operations, applied to the page's own window. */
+export interface HostPort {
+  executeAction(action: string): Promise<string>
+  setSize(width: number, height: number): Promise<void>
+  currentMonitor(): Promise<MonitorInfo | null>
+  setPosition(x: number, y: number): Promise<void>
+  center(): Promise<void>
+  show(): Promise<void>
+  hide(): Promise<void>
+  minimize(): Promise<void>
+  close(): Promise<void>
+  setAlwaysOnTop(value: boolean): Promise<void>
+  startDragging(): Promise<void>
+  toggleMaximize(): Promise<void>
+}
+
+/** Where the keyboard handlers are attached (the page's window). */
+export interface KeyEventTarget {
+  addEventListener(type: 'keydown' | 'keyup', listener: (event: KeyInput) => void): void
+  removeEventListener(type: 'keydown' | 'keyup', listener: (event: KeyInput) => void): void
+}
+
+/** The two fields of a key event that the console reads. */
+export interface KeyInput {
+  readonly key: string
+  readonly repeat: boolean
+}
+
+/** The hidden file input of the settings dialog, as the views bind it. */
+export interface AlarmFileInput {
+  click(): void
+  value: string
+}
+
+export interface ConsolePorts {
+  host: HostPort
+  createAudio: AudioFactory
+  sounds: SoundSources
+  storage: SettingsStorage
+  clock: Clock
+  timers: Timers
+  files: FileReading
+}

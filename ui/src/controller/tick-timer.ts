@@ -1,0 +1,46 @@
+import type { TimerHandle, Timers } from './ports'
+
+export const TICK_MS = 1000
+
+export interface TickTimer {
+  stop(): void
+}
+
+/**
+ * Calls onTick every second without accumulating lateness: tick k is due k * 1000 ms after the
+ * start, so a timer that fires a few milliseconds late each time does not push the next one later.
+ * A gap longer than a tick (the machine slept) is not caught up in a burst; the schedule starts
+ * afresh from that moment.
+ */
+export function startTickTimer(timers: Timers, onTick: () => void): TickTimer {
+  let anchor = timers.now()
+  let ticks = 0
+  let stopped = false
+  let handle: TimerHandle
+
+  function scheduleNext(): void {
+    const due = anchor + (ticks + 1) * TICK_MS
+    handle = timers.setTimeout(fire, Math.max(0, due - timers.now()))
+  }
+
+  function fire(): void {
+    if (stopped) return
+    ticks += 1
+    const firedAt = timers.now()
+    onTick()
+    if (stopped) return
+    if (firedAt - (anchor + ticks * TICK_MS) > TICK_MS) {
+      anchor = firedAt
+      ticks = 0
+    }
+    scheduleNext()
+  }
+
+  scheduleNext()
+  return {
+    stop() {
+      stopped = true
+      timers.clearTimeout(handle)
+    },
+  }
+}

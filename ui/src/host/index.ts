@@ -1,0 +1,2 @@
+export { invoke, type Invoke, type HostArgs, type HostMessageHandler } from './bridge'
+export { createHostPort, toMonitorInfo } from './window-host'

@@ -1,0 +1,20 @@
+import type { ConsolePorts } from '../controller/ports'
+import { createHostPort } from '../host'
+import { createAudioFactory } from './audio'
+import { pageFiles } from './files'
+import { pageSounds } from './sounds'
+import { createPageStorage } from './storage'
+import { pageTimers, systemClock } from './time'
+
+/** The real ports of the page. */
+export function createPagePorts(): ConsolePorts {
+  return {
+    host: createHostPort(),
+    createAudio: createAudioFactory(),
+    sounds: pageSounds,
+    storage: createPageStorage(),
+    clock: systemClock,
+    timers: pageTimers,
+    files: pageFiles,
+  }
+}

@@ -1,0 +1,23 @@
+import type { SettingsStorage } from '../controller/ports'
+
+/** A storage that lasts for this run only, for when the page's storage cannot be reached. */
+export function createMemoryStorage(): SettingsStorage {
+  const values = new Map<string, string>()
+  return {
+    getItem: (key) => values.get(key) ?? null,
+    setItem: (key, value) => void values.set(key, String(value)),
+    removeItem: (key) => void values.delete(key),
+  }
+}
+
+/** The page origin's persistent storage, or a memory stand-in when it is not available. */
+export function createPageStorage(): SettingsStorage {
+  try {
+    const storage = globalThis.localStorage
+    storage.getItem('loop_alarm')
+    return storage
+  } catch (error) {
+    console.warn('Local storage unavailable, settings last for this run only:', error)
+    return createMemoryStorage()
+  }
+}
