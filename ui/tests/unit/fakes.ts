@@ -1,0 +1,217 @@
+import { vi } from 'vitest'
+import { watch } from 'vue'
+import { useConsoleController, type ConsoleController } from '../../src/controller'
+import type {
+  AudioPlayer,
+  ChosenFile,
+  ConsolePorts,
+  HostPort,
+  MonitorInfo,
+  SettingsStorage,
+  Timers,
+} from '../../src/controller/ports'
+
+/** Every start of playback, in order, named by the player's first source. */
+export type SoundJournal = string[]
+
+export interface FakePlayer extends AudioPlayer {
+  readonly name: string
+  plays: { currentTime: number; volume: number }[]
+  pauses: number
+  /** Makes the next play() calls reject with this error. */
+  refuse(error: unknown): void
+  /** Ends the current play-through. */
+  finish(): void
+}
+
+export function createFakeAudio(journal: SoundJournal) {
+  const players = new Map<string, FakePlayer>()
+  const factory = (source: string): AudioPlayer => {
+    const endedHandlers: (() => void)[] = []
+    let refusal: unknown = null
+    const player: FakePlayer = {
+      name: source,
+      src: source,
+      currentTime: 0.5,
+      volume: 1,
+      loop: true,
+      plays: [],
+      pauses: 0,
+      play() {
+        player.plays.push({ currentTime: player.currentTime, volume: player.volume })
+        journal.push(source)
+        return refusal === null ? Promise.resolve() : Promise.reject(refusal)
+      },
+      pause() {
+        player.pauses += 1
+      },
+      onEnded(handler) {
+        endedHandlers.push(handler)
+      },
+      refuse(error) {
+        refusal = error
+      },
+      finish() {
+        player.currentTime = 9
+        endedHandlers.forEach((handler) => handler())
+      },
+    }
+    players.set(source, player)
+    return player
+  }
+  const player = (name: string): FakePlayer => {
+    const found = players.get(name)
+    if (!found) throw new Error(`no player ${name}`)
+    return found
+  }
+  return { factory, player }
+}
+
+/** A storage like the page's: text values, and writes that can be made to throw. */
+export function createFakeStorage(initial: Record<string, string> = {}) {
+  const values = new Map(Object.entries(initial))
+  const failing = new Map<string, (value: string) => boolean>()
+  const storage: SettingsStorage & {
+    values: Map<string, string>
+    failWrites(key: string, when?: (value: string) => boolean): void
+  } = {
+    values,
+    getItem: (key) => values.get(key) ?? null,
+    setItem(key, value) {
+      if (failing.get(key)?.(value)) {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError')
+      }
+      values.set(key, value)
+    },
+    removeItem: (key) => void values.delete(key),
+    failWrites(key, when = () => true) {
+      failing.set(key, when)
+    },
+  }
+  return storage
+}
+
+export type HostCall = [string, ...unknown[]]
+
+/** Records each host call in order; any operation can be made to fail. */
+export function createFakeHost(monitor: MonitorInfo | null = null) {
+  const calls: HostCall[] = []
+  const failures = new Map<string, unknown>()
+  const state = { monitor }
+  const op =
+    <T>(name: string, reply: () => T) =>
+    (...args: unknown[]): Promise<T> => {
+      calls.push([name, ...args])
+      return failures.has(name) ? Promise.reject(failures.get(name)) : Promise.resolve(reply())
+    }
+  const host: HostPort = {
+    executeAction: op('executeAction', () => 'Shutting down'),
+    setSize: op('setSize', () => undefined),
+    currentMonitor: op('currentMonitor', () => state.monitor),
+    setPosition: op('setPosition', () => undefined),
+    center: op('center', () => undefined),
+    show: op('show', () => undefined),
+    hide: op('hide', () => undefined),
+    minimize: op('minimize', () => undefined),
+    close: op('close', () => undefined),
+    setAlwaysOnTop: op('setAlwaysOnTop', () => undefined),
+    startDragging: op('startDragging', () => undefined),
+    toggleMaximize: op('toggleMaximize', () => undefined),
+  }
+  return {
+    host,
+    calls,
+    state,
+    fail(name: keyof HostPort, error: unknown) {
+      failures.set(name, error)
+    },
+  }
+}
+
+/** Fake-timer timers that fire `lateMs` late each time, as web engines do. */
+export function lateTimers(lateMs = 0): Timers {
+  return {
+    setTimeout: (callback, ms) => setTimeout(callback, ms + lateMs),
+    clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+    now: () => Date.now(),
+  }
+}
+
+export interface FakeFile extends ChosenFile {
+  dataUrl: string
+}
+
+export const fakeFile = (name: string, dataUrl = `data:audio/wav;base64,${btoa(name)}`) => ({
+  name,
+  dataUrl,
+})
+
+export interface ConsoleFixture {
+  c: ConsoleController
+  journal: SoundJournal
+  player: (name: string) => FakePlayer
+  storage: ReturnType<typeof createFakeStorage>
+  host: ReturnType<typeof createFakeHost>
+  ports: ConsolePorts
+}
+
+/** A controller on fakes; call vi.useFakeTimers() first. */
+export function createConsole(
+  options: {
+    storage?: Record<string, string>
+    monitor?: MonitorInfo | null
+    lateMs?: number
+  } = {},
+): ConsoleFixture {
+  const journal: SoundJournal = []
+  const audio = createFakeAudio(journal)
+  const storage = createFakeStorage(options.storage)
+  const host = createFakeHost(options.monitor ?? null)
+  let objectUrls = 0
+  const ports: ConsolePorts = {
+    host: host.host,
+    createAudio: audio.factory,
+    sounds: {
+      alarm: 'alarm',
+      click: 'click',
+      switch: 'switch',
+      switch2: 'switch_2',
+      beep: 'beep',
+    },
+    storage,
+    clock: { now: () => new Date() },
+    timers: lateTimers(options.lateMs ?? 0),
+    files: {
+      readAsDataUrl: (file) => Promise.resolve((file as FakeFile).dataUrl),
+      createObjectUrl: () => `blob:countdeck://app/${++objectUrls}`,
+    },
+  }
+  const c = useConsoleController(ports)
+  return { c, journal, player: audio.player, storage, host, ports }
+}
+
+/** Types the digits, then clears the journal so a test sees only what follows. */
+export function typeEntry(fixture: ConsoleFixture, digits: string): void {
+  for (const digit of digits) fixture.c.pressDigit(digit)
+  fixture.journal.length = 0
+}
+
+/** The log lines without their time stamps. */
+export const messages = (c: ConsoleController): string[] =>
+  c.eventLog.value.map((line) => line.replace(/^\[\d\d:\d\d:\d\d\] /, ''))
+
+export const silenceConsole = () => ({
+  error: vi.spyOn(console, 'error').mockImplementation(() => undefined),
+  warn: vi.spyOn(console, 'warn').mockImplementation(() => undefined),
+})
+
+/** Every line logged from now on, without time stamps, however many the log keeps. */
+export function recordLog(c: ConsoleController): string[] {
+  const lines: string[] = []
+  watch(
+    c.eventLog,
+    (log) => lines.push((log[log.length - 1] ?? '').replace(/^\[\d\d:\d\d:\d\d\] /, '')),
+    { flush: 'sync' },
+  )
+  return lines
+}

@@ -1,0 +1,79 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { createConsole, messages, typeEntry } from './fakes'
+
+beforeEach(() => vi.useFakeTimers())
+afterEach(() => vi.useRealTimers())
+
+describe('mode knob', () => {
+  type Step = ['cycle'] | ['set', number]
+  it.each<[number, number, Step, number, string]>([
+    [180, 3, ['cycle'], 315, 'MODE CHANGED: SHUTDOWN'],
+    [315, 0, ['cycle'], 360, 'MODE CHANGED: RESTART'],
+    [360, 1, ['cycle'], 405, 'MODE CHANGED: SLEEP'],
+    [405, 2, ['cycle'], 540, 'MODE CHANGED: ALARM'],
+    [180, 3, ['set', 1], 0, 'MODE SET: RESTART'],
+    [0, 1, ['set', 3], -180, 'MODE SET: ALARM'],
+    [180, 3, ['set', 2], 45, 'MODE SET: SLEEP'],
+    [180, 3, ['set', 3], 180, 'MODE SET: ALARM'],
+  ])('from %i (mode %i), %j turns to %i and logs %s', (from, mode, step, to, line) => {
+    const f = createConsole()
+    f.c.knobAngle.value = from
+    f.c.modeIndex.value = mode
+    if (step[0] === 'cycle') f.c.cycleMode()
+    else f.c.setMode(step[1])
+    expect(f.c.knobAngle.value).toBe(to)
+    expect(messages(f.c).at(-1)).toBe(line)
+    expect(f.journal).toEqual(['switch'])
+  })
+
+  it('starts in alarm mode and comes back to it after four cycles, a full turn on', () => {
+    const f = createConsole()
+    expect([f.c.currentMode.value, f.c.isAlarmMode.value, f.c.knobAngle.value]).toEqual([
+      'alarm',
+      true,
+      180,
+    ])
+    const modes: string[] = []
+    for (let i = 0; i < 4; i++) {
+      f.c.cycleMode()
+      modes.push(f.c.currentMode.value)
+    }
+    expect(modes).toEqual(['shutdown', 'restart', 'sleep', 'alarm'])
+    expect(f.c.knobAngle.value).toBe(540)
+    expect(messages(f.c).slice(1)).toEqual([
+      'MODE CHANGED: SHUTDOWN',
+      'MODE CHANGED: RESTART',
+      'MODE CHANGED: SLEEP',
+      'MODE CHANGED: ALARM',
+    ])
+  })
+
+  it('turns by at most half a turn, however far the angle has run', () => {
+    const f = createConsole()
+    let previous = f.c.knobAngle.value
+    for (let i = 0; i < 400; i++) {
+      if (i % 3 === 0) f.c.setMode((i * 7) % 4)
+      else f.c.cycleMode()
+      const turn = f.c.knobAngle.value - previous
+      expect(turn).toBeGreaterThanOrEqual(-180)
+      expect(turn).toBeLessThanOrEqual(179)
+      const marker = f.c.modeIndex.value === 3 ? 180 : (f.c.modeIndex.value - 1) * 45
+      expect((((f.c.knobAngle.value - marker) % 360) + 360) % 360).toBe(0)
+      previous = f.c.knobAngle.value
+    }
+    expect(Math.abs(f.c.knobAngle.value)).toBeGreaterThan(3600)
+  })
+
+  it('is locked while a sequence is armed: the cue plays, nothing else', () => {
+    const f = createConsole()
+    typeEntry(f, '10')
+    f.c.engageStart()
+    const log = [...f.c.eventLog.value]
+    f.journal.length = 0
+    f.c.cycleMode()
+    f.c.setMode(0)
+    expect([f.c.modeIndex.value, f.c.knobAngle.value]).toEqual([3, 180])
+    expect(f.c.eventLog.value).toEqual(log)
+    expect(f.journal).toEqual(['switch', 'switch'])
+  })
+})
