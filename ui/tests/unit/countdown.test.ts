@@ -1,0 +1,332 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { createConsole, messages, recordLog, silenceConsole, typeEntry } from './fakes'
+import type { ConsoleController } from '../../src/controller'
+
+beforeEach(() => vi.useFakeTimers())
+afterEach(() => {
+  vi.useRealTimers()
+  vi.restoreAllMocks()
+})
+
+const stateOf = (c: ConsoleController) =>
+  c.alarmRinging.value
+    ? 'Ringing'
+    : c.sequencePaused.value
+      ? 'Paused'
+      : c.sequenceActive.value
+        ? 'Running'
+        : 'Idle'
+
+function powerMode(f: ReturnType<typeof createConsole>, index = 0) {
+  f.c.setMode(index)
+  f.journal.length = 0
+}
+
+describe('countdown', () => {
+  it('one second in shutdown mode: zero shown for a tick, then the host is asked', async () => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, '1')
+    f.c.engageStart()
+    expect(f.c.displayText.value).toBe('00:00:01')
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(f.c.displayText.value).toBe('00:00:00')
+    expect(f.journal).toEqual(['switch_2'])
+    expect(f.host.calls).toEqual([])
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(messages(f.c).at(-1)).toBe('TIMER ELAPSED. EXECUTING...')
+    expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
+    expect(f.c.displayText.value).toBe('00:00:01')
+    expect(stateOf(f.c)).toBe('Idle')
+    expect(f.c.tickTimer.value).toBeNull()
+  })
+
+  it('warns a 35 s power sequence at 30 and 10..1 and acts 36 s after the start', async () => {
+    const f = createConsole()
+    powerMode(f, 1)
+    typeEntry(f, '35')
+    f.c.engageStart()
+    f.journal.length = 0
+    const beeps: [number, number][] = []
+    const flashes: [number, string][] = []
+    for (let elapsed = 100; elapsed <= 35_000; elapsed += 100) {
+      await vi.advanceTimersByTimeAsync(100)
+      for (const sound of f.journal.splice(0)) beeps.push([elapsed, f.c.remainingSeconds.value])
+      const flash = f.c.flashDouble.value ? 'double' : f.c.flashSingle.value ? 'single' : ''
+      if (flash && elapsed % 1000 === 0) flashes.push([f.c.remainingSeconds.value, flash])
+    }
+    expect(beeps).toEqual([
+      [5000, 30],
+      [5200, 30],
+      ...[10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((left) => [35_000 - left * 1000, left]),
+    ])
+    expect(flashes).toEqual([
+      [30, 'double'],
+      ...[10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((left) => [left, 'single']),
+    ])
+    expect(f.host.calls).toEqual([])
+    await vi.advanceTimersByTimeAsync(999)
+    expect(f.host.calls).toEqual([])
+    await vi.advanceTimersByTimeAsync(1)
+    expect(f.host.calls).toEqual([['executeAction', 'restart']])
+  })
+
+  it('double-beeps at 30 s: beep now and again 200 ms later, even after an abort', async () => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, '31')
+    f.c.engageStart()
+    f.journal.length = 0
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(f.journal).toEqual(['beep'])
+    f.c.abortOrSilence()
+    await vi.advanceTimersByTimeAsync(199)
+    expect(f.journal).toEqual(['beep', 'switch_2'])
+    await vi.advanceTimersByTimeAsync(1)
+    expect(f.journal).toEqual(['beep', 'switch_2', 'beep'])
+  })
+
+  it.each([
+    ['30', 10],
+    ['10', 9],
+  ])('a start at %s s flashes at once but beeps only from a decrement', async (entry, beeps) => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, entry)
+    f.c.engageStart()
+    f.journal.length = 0
+    const atStart = entry === '30' ? f.c.flashDouble.value : f.c.flashSingle.value
+    expect(atStart).toBe(true)
+    await vi.advanceTimersByTimeAsync(Number(entry) * 1000 + 500)
+    expect(f.journal.filter((s) => s === 'beep')).toHaveLength(beeps)
+  })
+
+  it('with beeps off the display still flashes, silently', async () => {
+    const f = createConsole()
+    powerMode(f)
+    f.c.toggleBeeps()
+    typeEntry(f, '31')
+    f.c.engageStart()
+    f.journal.length = 0
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(f.c.flashDouble.value).toBe(true)
+    await vi.advanceTimersByTimeAsync(21_000)
+    expect(f.c.flashSingle.value).toBe(true)
+    await vi.advanceTimersByTimeAsync(10_000)
+    expect(f.journal).toEqual([])
+  })
+
+  it('in alarm mode: no tick beeps, no double flash, rings 36 s after the start until silenced', async () => {
+    const f = createConsole()
+    typeEntry(f, '35')
+    f.c.engageStart()
+    f.journal.length = 0
+    const log = recordLog(f.c)
+    let doubleSeen = false
+    for (let s = 0; s < 35; s++) {
+      await vi.advanceTimersByTimeAsync(1000)
+      doubleSeen ||= f.c.flashDouble.value
+      expect(f.c.flashSingle.value).toBe(false)
+    }
+    expect(doubleSeen).toBe(false)
+    expect(f.journal).toEqual([])
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(stateOf(f.c)).toBe('Ringing')
+    expect(f.journal).toEqual(['alarm'])
+    expect(f.player('alarm').plays).toEqual([{ currentTime: 0.5, volume: 1 }])
+    expect(log).toEqual(['ALARM TRIGGERED!'])
+    expect([f.c.displayText.value, f.c.flashSingle.value]).toEqual(['00:00:00', true])
+    // The timer keeps firing while ringing, and nothing more happens.
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(f.journal).toEqual(['alarm'])
+    expect(f.c.tickTimer.value).not.toBeNull()
+    f.c.abortOrSilence()
+    expect(log).toEqual(['ALARM TRIGGERED!', 'ALARM SILENCED.'])
+    expect(stateOf(f.c)).toBe('Idle')
+    expect(f.player('alarm').pauses).toBe(1)
+    expect(f.player('alarm').currentTime).toBe(0)
+    expect([f.c.flashSingle.value, f.c.tickTimer.value]).toEqual([false, null])
+  })
+
+  it('while ringing, ENT, ENGAGE START and P only sound', async () => {
+    const f = createConsole()
+    typeEntry(f, '1')
+    f.c.pressEnter()
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(stateOf(f.c)).toBe('Ringing')
+    const log = [...f.c.eventLog.value]
+    f.journal.length = 0
+    f.c.pressEnter()
+    f.c.engageStart()
+    f.c.togglePause()
+    expect(f.journal).toEqual(['click', 'switch_2', 'switch_2'])
+    expect(f.c.eventLog.value).toEqual(log)
+    expect(stateOf(f.c)).toBe('Ringing')
+  })
+
+  it('a refused alarm still rings (flashing) and can be silenced', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    const refusal = new DOMException('denied', 'NotAllowedError')
+    f.player('alarm').refuse(refusal)
+    typeEntry(f, '1')
+    f.c.pressEnter()
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(error).toHaveBeenCalledWith('Alarm baslatma hatasi:', refusal)
+    expect([stateOf(f.c), f.c.flashSingle.value]).toEqual(['Ringing', true])
+    f.c.abortOrSilence()
+    expect(messages(f.c).at(-1)).toBe('ALARM SILENCED.')
+  })
+
+  it('pause discards the part second; resume ticks a full second later', async () => {
+    const f = createConsole()
+    typeEntry(f, '8')
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(f.c.displayText.value).toBe('00:00:05')
+    await vi.advanceTimersByTimeAsync(600)
+    f.c.togglePause()
+    expect(stateOf(f.c)).toBe('Paused')
+    expect(f.c.tickTimer.value).toBeNull()
+    expect(messages(f.c).at(-1)).toBe('SEQUENCE HALTED.')
+    await vi.advanceTimersByTimeAsync(10_000)
+    expect(f.c.displayText.value).toBe('00:00:05')
+    f.c.togglePause()
+    expect(messages(f.c).at(-1)).toBe('SEQUENCE RESUMED.')
+    await vi.advanceTimersByTimeAsync(999)
+    expect(f.c.remainingSeconds.value).toBe(5)
+    await vi.advanceTimersByTimeAsync(1)
+    expect(f.c.remainingSeconds.value).toBe(4)
+  })
+
+  it('a paused power sequence does not flash, and ENT or ENGAGE START resume it', async () => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, '7')
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(f.c.flashSingle.value).toBe(true)
+    f.c.togglePause()
+    expect(f.c.flashSingle.value).toBe(false)
+    f.c.pressEnter()
+    expect([stateOf(f.c), messages(f.c).at(-1)]).toEqual(['Running', 'SEQUENCE RESUMED.'])
+    f.c.togglePause()
+    f.c.engageStart()
+    expect([stateOf(f.c), messages(f.c).at(-1)]).toEqual(['Running', 'SEQUENCE RESUMED.'])
+  })
+
+  it('pausing between zero and expiry delays expiry to a tick after the resume', async () => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, '2')
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(2500)
+    expect(f.c.displayText.value).toBe('00:00:00')
+    f.c.togglePause()
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(f.host.calls).toEqual([])
+    f.c.togglePause()
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
+  })
+
+  it.each([
+    ['Idle', 0, []],
+    ['Running', 1, ['OPERATION ABORTED.']],
+    ['Paused', 2, ['OPERATION ABORTED.']],
+  ])('abort in %s', async (_state, steps, lines) => {
+    const f = createConsole()
+    typeEntry(f, '45')
+    if (steps >= 1) f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(3000)
+    if (steps >= 2) f.c.togglePause()
+    const log = recordLog(f.c)
+    f.journal.length = 0
+    f.c.abortOrSilence()
+    expect(log).toEqual(lines)
+    expect(f.journal).toEqual(['switch_2'])
+    expect(stateOf(f.c)).toBe('Idle')
+    expect([f.c.remainingSeconds.value, f.c.tickTimer.value]).toEqual([0, null])
+    expect([f.c.flashDouble.value, f.c.flashSingle.value]).toEqual([false, false])
+    expect(f.c.displayText.value).toBe('00:00:45')
+  })
+
+  it('refuses an empty or zero entry silently, but with the cue', () => {
+    const f = createConsole()
+    f.c.engageStart()
+    typeEntry(f, '000')
+    f.c.pressEnter()
+    expect(f.journal).toEqual(['click'])
+    expect(messages(f.c)).toEqual(['SYSTEM INITIALIZED...', 'READY FOR INPUT.'])
+    expect(stateOf(f.c)).toBe('Idle')
+  })
+
+  it('a second start is ignored and one timer runs', async () => {
+    const f = createConsole()
+    typeEntry(f, '20')
+    f.c.engageStart()
+    const timer = f.c.tickTimer.value
+    const log = recordLog(f.c)
+    f.c.engageStart()
+    f.c.pressEnter()
+    expect(log).toEqual([])
+    expect(f.c.tickTimer.value).toBe(timer)
+    expect(vi.getTimerCount()).toBe(1)
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(f.c.remainingSeconds.value).toBe(17)
+  })
+
+  it('logs the start lines and leaves the buffer for the next run', async () => {
+    const f = createConsole()
+    powerMode(f, 2)
+    typeEntry(f, '2')
+    const log = recordLog(f.c)
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(log).toEqual([
+      'COUNTDOWN COMMENCED: 00:00:02',
+      'ARMED FOR: SLEEP',
+      'TIMER ELAPSED. EXECUTING...',
+    ])
+    expect(f.c.entryBuffer.value).toBe('2')
+    expect(f.host.calls).toEqual([['executeAction', 'sleep']])
+  })
+
+  it('a rejected power action logs its failure after the console went idle', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    powerMode(f)
+    f.host.fail('executeAction', 'Failed to execute command: No such file or directory')
+    typeEntry(f, '1')
+    f.c.engageStart()
+    const log = recordLog(f.c)
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(log).toEqual(['TIMER ELAPSED. EXECUTING...', 'ERROR: ACTION FAILED.'])
+    expect(error).toHaveBeenCalledWith(
+      'Action failed:',
+      'Failed to execute command: No such file or directory',
+    )
+    expect(stateOf(f.c)).toBe('Idle')
+    expect(f.c.displayText.value).toBe('00:00:01')
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(f.host.calls).toHaveLength(1)
+  })
+
+  it('plays each cue before testing its guard', () => {
+    const f = createConsole()
+    f.c.togglePause()
+    f.c.abortOrSilence()
+    f.c.engageStart()
+    f.c.pressEnter()
+    expect(f.journal).toEqual(['switch_2', 'switch_2', 'switch_2', 'click'])
+    expect(messages(f.c)).toHaveLength(2)
+  })
+
+  it('starts the largest entry as 100:40:39', () => {
+    const f = createConsole()
+    typeEntry(f, '999999')
+    f.c.engageStart()
+    expect(f.c.remainingSeconds.value).toBe(362439)
+    expect(f.c.displayText.value).toBe('100:40:39')
+  })
+})
