@@ -23,8 +23,9 @@ struct Grant {
 
 // Operation names are "<family>.<operation>", as the page bridge spells them ("window.set_size").
 struct GrantTable {
-  std::map<std::string, std::vector<Grant>, std::less<>> allowed;
-  std::map<std::string, std::vector<Grant>, std::less<>> refused;
+  using GrantMap = std::map<std::string, std::vector<Grant>, std::less<>>;
+  GrantMap allowed;
+  GrantMap refused;  // wins over allowed; empty in this program
   // Limits handed to every operation of a family, keyed by family ("external_link").
   std::map<std::string, std::vector<std::string>, std::less<>> family_scopes;
 };

@@ -1,0 +1,75 @@
+// The configuration record's values.
+#include "config/config.h"
+
+namespace countdeck {
+namespace {
+
+// The page draws the whole console, frame included, on a transparent background: no system
+// frame, no resizing or maximising, the system shadow, and the full console's size.
+WindowConfig MainWindow() {
+  WindowConfig w;
+  w.label = "main";
+  w.create = true;
+  w.url = "index.html";
+  w.title = "VXT-52 Control Unit";
+  w.width = 640;
+  w.height = 780;
+  w.center = false;
+  w.resizable = false;
+  w.maximizable = false;
+  w.minimizable = true;
+  w.closable = true;
+  w.decorations = false;
+  w.transparent = true;
+  w.shadow = true;
+  w.visible = true;
+  w.focus = true;
+  w.focusable = true;
+  w.fullscreen = false;
+  w.maximized = false;
+  w.always_on_top = false;
+  w.always_on_bottom = false;
+  w.skip_taskbar = false;
+  w.content_protected = false;
+  w.drag_drop_enabled = true;
+  w.zoom_hotkeys_enabled = false;
+  w.use_https_scheme = false;
+  w.incognito = false;
+  w.javascript_disabled = false;
+  w.browser_extensions_enabled = false;
+  return w;
+}
+
+}  // namespace
+
+std::expected<AppConfig, std::string> BuildAppConfig() {
+  auto semver = ParseSemanticVersion(kVersionText);
+  if (!semver) {
+    return std::unexpected(semver.error());
+  }
+  auto dev_url = ParseHttpUrl(kDevServerUrl);
+  if (!dev_url) {
+    return std::unexpected(dev_url.error());
+  }
+  AppConfig config;
+  config.product_name = std::string(kProductName);
+  config.version = std::string(kVersionText);
+  config.semver = std::move(*semver);
+  config.identifier = std::string(kAppIdentifier);
+  config.windows = {MainWindow()};
+  config.page = {std::move(*dev_url), "../dist"};
+  config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                         "icons/icon.icns", "icons/icon.ico"};
+  config.window_icon = DefaultWindowIcon();
+  if (config.window_icon.rgba.size() !=
+      static_cast<std::size_t>(config.window_icon.width * config.window_icon.height * 4)) {
+    return std::unexpected("the default window icon is not " +
+                           std::to_string(config.window_icon.width) + " x " +
+                           std::to_string(config.window_icon.height) + " RGBA");
+  }
+  config.security = SecurityPolicy{};
+  config.grants = BuildGrantTable();
+  return config;
+}
+
+}  // namespace countdeck

@@ -1,0 +1,68 @@
+// Starts a power command without waiting for it; a reaper thread collects the child's exit.
+#include "power/execute_action.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace countdeck {
+namespace {
+
+std::string OsErrorText(int error) {
+  return std::system_category().message(error) + " (os error " + std::to_string(error) + ")";
+}
+
+// Waits for exactly this child, so no other child of the host is reaped behind its owner's back
+// (GLib child watches, WebKit's helpers), and the caller returns at once. The thread ends with
+// the child.
+void ReapWhenDone(pid_t pid) {
+  try {
+    std::thread([pid] {
+      while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the child stays a zombie until the host exits; it has started.
+  }
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> ExecuteAction(std::span<const PowerCommand> table,
+                                                      std::string_view action) {
+  const auto row = std::ranges::find(table, action, &PowerCommand::action);
+  if (row == table.end()) {
+    return std::unexpected("Unknown action");
+  }
+
+  std::string program(row->program);
+  std::vector<std::string> arguments(row->arguments.begin(), row->arguments.end());
+  std::vector<char*> argv{program.data()};
+  for (auto& argument : arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) {
+    return std::unexpected(OsErrorText(error));
+  }
+  ReapWhenDone(pid);
+  return std::string(row->success_text);
+}
+
+std::expected<std::string, std::string> execute_action(std::string_view action) {
+  return ExecuteAction(PlatformPowerCommands(), action);
+}
+
+}  // namespace countdeck
