@@ -1,0 +1,219 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { createConsole, fakeFile, messages, silenceConsole, typeEntry } from './fakes'
+
+beforeEach(() => vi.useFakeTimers())
+afterEach(() => {
+  vi.useRealTimers()
+  vi.restoreAllMocks()
+})
+
+async function ringAlarm(f: ReturnType<typeof createConsole>) {
+  typeEntry(f, '1')
+  f.c.pressEnter()
+  await vi.advanceTimersByTimeAsync(2000)
+  f.journal.length = 0
+}
+
+describe('cues', () => {
+  it('rewind the player and play it at 0.8, restarting instead of layering', () => {
+    const f = createConsole()
+    f.c.pressDigit('1')
+    f.player('click').currentTime = 0.2
+    f.c.pressDigit('1')
+    expect(f.player('click').plays).toEqual([
+      { currentTime: 0, volume: 0.8 },
+      { currentTime: 0, volume: 0.8 },
+    ])
+  })
+
+  it('report a refused playback to the developer console and go on', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    const refusal = new Error('NotAllowedError')
+    f.player('click').refuse(refusal)
+    f.c.pressDigit('4')
+    await Promise.resolve()
+    expect(error).toHaveBeenCalledWith('Audio play error:', refusal)
+    expect(f.c.entryBuffer.value).toBe('4')
+  })
+
+  it('with interface sounds off, no click or switch plays; beeps and the alarm still do', async () => {
+    const f = createConsole()
+    f.c.toggleUiSounds()
+    f.c.setMode(0)
+    typeEntry(f, '11')
+    f.c.engageStart()
+    f.c.togglePause()
+    f.c.togglePause()
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(f.journal).toEqual(['beep', 'beep'])
+    f.c.abortOrSilence()
+    f.c.setMode(3)
+    typeEntry(f, '')
+    f.c.pressEnter()
+    await vi.advanceTimersByTimeAsync(12_000)
+    expect(f.journal).toEqual(['alarm'])
+  })
+
+  it.each([
+    ['toggleUiSounds', 'uiSoundsEnabled', [[], ['switch']]],
+    ['toggleBeeps', 'beepsEnabled', [['switch'], ['switch']]],
+  ] as const)('%s flips %s, then plays the switch cue', (toggle, flag, cues) => {
+    const f = createConsole()
+    f.c[toggle]()
+    expect(f.c[flag].value).toBe(false)
+    expect(f.journal).toEqual(cues[0])
+    f.journal.length = 0
+    f.c[toggle]()
+    expect(f.c[flag].value).toBe(true)
+    expect(f.journal).toEqual(cues[1])
+  })
+})
+
+describe('alarm', () => {
+  it('loops while loop alarm is on, from the start each time', async () => {
+    const f = createConsole()
+    const alarm = f.player('alarm')
+    expect(alarm.loop).toBe(false)
+    await ringAlarm(f)
+    alarm.finish()
+    alarm.finish()
+    expect(alarm.plays.slice(1)).toEqual([
+      { currentTime: 0, volume: 1 },
+      { currentTime: 0, volume: 1 },
+    ])
+  })
+
+  it('with loop alarm off plays once; the console stays ringing until silenced', async () => {
+    const f = createConsole()
+    f.c.toggleLoopAlarm()
+    await ringAlarm(f)
+    f.player('alarm').finish()
+    expect(f.journal).toEqual([])
+    expect([f.c.alarmRinging.value, f.c.flashSingle.value]).toEqual([true, true])
+    f.c.abortOrSilence()
+    expect(messages(f.c).at(-1)).toBe('ALARM SILENCED.')
+  })
+
+  it('switching loop off while ringing stops at the end of the current play-through', async () => {
+    const f = createConsole()
+    await ringAlarm(f)
+    f.player('alarm').finish()
+    expect(f.journal).toEqual(['alarm'])
+    f.c.toggleLoopAlarm()
+    f.player('alarm').finish()
+    expect(f.journal).toEqual(['alarm', 'switch'])
+  })
+
+  it('a refused loop restart goes to the developer console', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    await ringAlarm(f)
+    const refusal = new Error('decode')
+    f.player('alarm').refuse(refusal)
+    f.player('alarm').finish()
+    await Promise.resolve()
+    expect(error).toHaveBeenCalledWith('Alarm dongu tekrari basarisiz:', refusal)
+    expect(f.c.alarmRinging.value).toBe(true)
+  })
+})
+
+describe('custom alarm sound', () => {
+  it('is stored, named, played and logged', async () => {
+    const f = createConsole()
+    const file = fakeFile('Klaxon.wav')
+    await f.c.loadAlarmFile([file])
+    expect(f.storage.values.get('custom_alarm_data')).toBe(file.dataUrl)
+    expect(f.storage.values.get('custom_alarm_name')).toBe('Klaxon.wav')
+    expect(f.c.alarmSoundName.value).toBe('Klaxon.wav')
+    expect(f.player('alarm').src).toBe(file.dataUrl)
+    expect(messages(f.c).at(-1)).toBe('ALARM LOADED: KLAXON.WAV')
+    expect(f.journal).toEqual([])
+  })
+
+  it("takes the file from the chooser's change event", async () => {
+    const f = createConsole()
+    const file = fakeFile('bell.ogg')
+    await f.c.loadAlarmFile({ target: { files: [file] } } as unknown as Event)
+    expect(f.c.alarmSoundName.value).toBe('bell.ogg')
+    await f.c.loadAlarmFile({ target: { files: [] } } as unknown as Event)
+    expect(f.c.alarmSoundName.value).toBe('bell.ogg')
+  })
+
+  it('a file that cannot be read changes nothing', async () => {
+    const f = createConsole()
+    f.ports.files.readAsDataUrl = () => Promise.reject(new Error('unreadable'))
+    await f.c.loadAlarmFile([fakeFile('x.wav')])
+    expect(f.c.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
+    expect(messages(f.c)).toHaveLength(2)
+  })
+
+  it.each([
+    ['the data write', 'custom_alarm_data'],
+    ['the name write', 'custom_alarm_name'],
+  ])(
+    'falls back to a session-only sound when %s throws, keeping the stored pair',
+    async (_which, failingKey) => {
+      const { warn } = silenceConsole()
+      const f = createConsole({
+        storage: { custom_alarm_data: 'data:audio/wav;base64,T0xE', custom_alarm_name: 'old.wav' },
+      })
+      f.storage.failWrites(failingKey, (value) => value !== 'data:audio/wav;base64,T0xE')
+      await f.c.loadAlarmFile([fakeFile('huge.wav')])
+      expect(warn).toHaveBeenCalledWith(
+        'Storage Quota Exceeded, falling back to Blob URL',
+        expect.any(DOMException),
+      )
+      expect(f.c.alarmSoundName.value).toBe('huge.wav (Session Only)')
+      expect(f.player('alarm').src).toMatch(/^blob:/)
+      expect(messages(f.c).at(-1)).toBe('ALARM LOADED (SESSION ONLY): HUGE.WAV')
+      expect(Object.fromEntries(f.storage.values)).toEqual({
+        custom_alarm_data: 'data:audio/wav;base64,T0xE',
+        custom_alarm_name: 'old.wav',
+      })
+    },
+  )
+
+  it('removes both keys when the earlier data cannot be written back', async () => {
+    silenceConsole()
+    const f = createConsole({
+      storage: { custom_alarm_data: 'data:audio/wav;base64,T0xE', custom_alarm_name: 'old.wav' },
+    })
+    f.storage.failWrites('custom_alarm_name')
+    const writes: string[] = []
+    const setItem = f.storage.setItem.bind(f.storage)
+    f.storage.setItem = (key, value) => {
+      writes.push(key)
+      if (key === 'custom_alarm_data' && writes.length > 1) throw new Error('quota')
+      setItem(key, value)
+    }
+    await f.c.loadAlarmFile([fakeFile('new.wav')])
+    expect(f.storage.values.size).toBe(0)
+    expect(f.c.alarmSoundName.value).toBe('new.wav (Session Only)')
+  })
+
+  it('with nothing stored before, a failed name write leaves no orphan data', async () => {
+    silenceConsole()
+    const f = createConsole()
+    f.storage.failWrites('custom_alarm_name')
+    await f.c.loadAlarmFile([fakeFile('new.wav')])
+    expect(f.storage.values.size).toBe(0)
+  })
+
+  it('reset removes both keys, returns to the default sound and clears the chooser', async () => {
+    const f = createConsole()
+    const input = { value: 'C:\\fakepath\\Klaxon.wav', click: vi.fn() }
+    f.c.alarmFileInput.value = input
+    f.c.chooseAlarmSound()
+    expect(input.click).toHaveBeenCalledOnce()
+    await f.c.loadAlarmFile([fakeFile('Klaxon.wav')])
+    f.journal.length = 0
+    f.c.resetAlarmSound()
+    expect(f.journal).toEqual(['switch_2'])
+    expect(f.storage.values.size).toBe(0)
+    expect(f.c.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
+    expect(f.player('alarm').src).toBe('alarm')
+    expect(messages(f.c).at(-1)).toBe('ALARM RESET TO DEFAULT.')
+    expect(input.value).toBe('')
+  })
+})
