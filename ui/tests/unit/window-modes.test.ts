@@ -1,0 +1,155 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { compactPosition } from '../../src/controller/window-modes'
+import { createConsole, messages, silenceConsole, typeEntry } from './fakes'
+
+beforeEach(() => vi.useFakeTimers())
+afterEach(() => {
+  vi.useRealTimers()
+  vi.restoreAllMocks()
+})
+
+const monitor = (x: number, y: number, width: number, height: number, scaleFactor: number) => ({
+  position: { x, y },
+  size: { width, height },
+  scaleFactor,
+})
+
+describe('compact placement', () => {
+  it.each([
+    [monitor(0, 0, 1920, 1080, 1), { x: 1580, y: 860 }],
+    [monitor(0, 0, 1920, 1080, 1.5), { x: 940, y: 500 }],
+    // Monitors away from the desktop origin: the widget stays on the window's own monitor.
+    [monitor(1920, 0, 2560, 1440, 1), { x: 4140, y: 1220 }],
+    [monitor(-1280, 0, 1280, 1024, 1), { x: -340, y: 804 }],
+    [monitor(3840, 720, 3840, 2160, 2), { x: 3500, y: 1220 }],
+  ])('on %j goes to %j', (m, place) => {
+    expect(compactPosition(m)).toEqual(place)
+  })
+})
+
+describe('window modes', () => {
+  it('compact: switch first, then size, monitor, position, in that order', async () => {
+    const f = createConsole({ monitor: monitor(1920, 0, 1920, 1080, 1.5) })
+    const pending = f.c.setCompactMode(true)
+    expect(f.c.compactMode.value).toBe(true)
+    expect(f.journal).toEqual(['switch'])
+    await pending
+    expect(f.host.calls).toEqual([
+      ['setSize', 320, 160],
+      ['currentMonitor'],
+      ['setPosition', 1280 + 940, 500],
+    ])
+    expect(messages(f.c)).toHaveLength(2)
+  })
+
+  it('compact with no monitor keeps the position', async () => {
+    const f = createConsole({ monitor: null })
+    await f.c.setCompactMode(true)
+    expect(f.host.calls).toEqual([['setSize', 320, 160], ['currentMonitor']])
+  })
+
+  it('full: size, then centre', async () => {
+    const f = createConsole()
+    await f.c.setCompactMode(false)
+    expect(f.host.calls).toEqual([['setSize', 640, 780], ['center']])
+  })
+
+  it.each([
+    ['setSize', true, [['setSize', 320, 160]]],
+    ['currentMonitor', true, [['setSize', 320, 160], ['currentMonitor']]],
+    ['center', false, [['setSize', 640, 780], ['center']]],
+  ] as const)(
+    'a failing %s skips the rest and keeps the layout switched',
+    async (failing, on, calls) => {
+      const { error } = silenceConsole()
+      const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1) })
+      f.host.fail(failing, 'no window')
+      await f.c.setCompactMode(on)
+      expect(f.host.calls).toEqual(calls)
+      expect(error).toHaveBeenCalledWith('Window layout toggle failed:', 'no window')
+      expect(f.c.compactMode.value).toBe(on)
+    },
+  )
+
+  it('tray: two cues, compact placement, then hide; a failing hide is not reported', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1) })
+    f.host.fail('hide', 'gone')
+    await f.c.minimizeToTray()
+    await vi.advanceTimersByTimeAsync(0)
+    expect(f.journal).toEqual(['switch_2', 'switch'])
+    expect(f.host.calls).toEqual([
+      ['setSize', 320, 160],
+      ['currentMonitor'],
+      ['setPosition', 1580, 860],
+      ['hide'],
+    ])
+    expect(error).not.toHaveBeenCalled()
+    expect(messages(f.c)).toHaveLength(2)
+  })
+
+  it('a countdown keeps running while the window is hidden', async () => {
+    const f = createConsole()
+    f.c.setMode(0)
+    typeEntry(f, '3')
+    f.c.engageStart()
+    await f.c.minimizeToTray()
+    await vi.advanceTimersByTimeAsync(4000)
+    expect(f.host.calls.at(-1)).toEqual(['executeAction', 'shutdown'])
+  })
+
+  it('always on top: new value shown at once, logged when the host applied it', async () => {
+    const f = createConsole()
+    const pending = f.c.toggleAlwaysOnTop()
+    expect(f.c.alwaysOnTop.value).toBe(true)
+    await pending
+    expect(f.host.calls).toEqual([['setAlwaysOnTop', true]])
+    expect(messages(f.c).at(-1)).toBe('ALWAYS ON TOP: ENABLED')
+    await f.c.toggleAlwaysOnTop()
+    expect(messages(f.c).at(-1)).toBe('ALWAYS ON TOP: DISABLED')
+    expect(f.journal).toEqual([])
+  })
+
+  it('two quick presses each log the value current when their own call returns', async () => {
+    const f = createConsole()
+    await Promise.all([f.c.toggleAlwaysOnTop(), f.c.toggleAlwaysOnTop()])
+    expect(f.host.calls).toEqual([
+      ['setAlwaysOnTop', true],
+      ['setAlwaysOnTop', false],
+    ])
+    expect(messages(f.c).slice(-2)).toEqual(['ALWAYS ON TOP: DISABLED', 'ALWAYS ON TOP: DISABLED'])
+  })
+
+  it('a failing always on top keeps the new value and logs nothing', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    f.host.fail('setAlwaysOnTop', 'denied')
+    await f.c.toggleAlwaysOnTop()
+    expect(f.c.alwaysOnTop.value).toBe(true)
+    expect(messages(f.c)).toHaveLength(2)
+    expect(error).toHaveBeenCalledWith('Set always on top failed:', 'denied')
+  })
+
+  it('settings dialog toggles with the switch_2 cue and logs nothing', () => {
+    const f = createConsole()
+    f.c.toggleSettings()
+    expect(f.c.settingsOpen.value).toBe(true)
+    f.c.toggleSettings()
+    expect(f.c.settingsOpen.value).toBe(false)
+    expect(f.journal).toEqual(['switch_2', 'switch_2'])
+    expect(messages(f.c)).toHaveLength(2)
+  })
+
+  it('MIN, EXIT and hide only ask the host, silently, ignoring failures', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    f.host.fail('close', 'refused')
+    f.c.minimizeWindow()
+    f.c.closeWindow()
+    f.c.hideWindow()
+    await vi.advanceTimersByTimeAsync(0)
+    expect(f.host.calls).toEqual([['minimize'], ['close'], ['hide']])
+    expect(f.journal).toEqual([])
+    expect(error).not.toHaveBeenCalled()
+  })
+})
