@@ -72,13 +72,13 @@ def mix_into(buffer, start, samples, gain=1.0):
             buffer[j] += gain * s
 
 
-def resonant_tick(frames, freq, decay_s, noise, noise_mix, phase=0.0):
+def resonant_tick(frames, freq, decay_s, noise, noise_mix):
     """A struck contact: a damped partial plus a burst of noise."""
     out = []
     for n in range(frames):
         t = n / RATE
         env = math.exp(-t / decay_s)
-        out.append(env * (math.sin(TAU * freq * t + phase) + noise_mix * noise.next()))
+        out.append(env * (math.sin(TAU * freq * t) + noise_mix * noise.next()))
     return out
 
 
