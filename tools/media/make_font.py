@@ -386,6 +386,7 @@ def build(out_path):
         usWinAscent=ASCENT,
         usWinDescent=-DESCENT,
         usWeightClass=400,
+        fsType=0,  # our own face: installable, no embedding limits
         fsSelection=0x40 | 0x80,  # REGULAR, USE_TYPO_METRICS
         achVendID="VXT5",
         sxHeight=round(MID),
