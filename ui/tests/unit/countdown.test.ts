@@ -47,18 +47,19 @@ describe('countdown', () => {
     typeEntry(f, '35')
     f.c.engageStart()
     f.journal.length = 0
-    const beeps: [number, number][] = []
+    const beeps: [number, number, string][] = []
     const flashes: [number, string][] = []
     for (let elapsed = 100; elapsed <= 35_000; elapsed += 100) {
       await vi.advanceTimersByTimeAsync(100)
-      for (const sound of f.journal.splice(0)) beeps.push([elapsed, f.c.remainingSeconds.value])
+      for (const sound of f.journal.splice(0))
+        beeps.push([elapsed, f.c.remainingSeconds.value, sound])
       const flash = f.c.flashDouble.value ? 'double' : f.c.flashSingle.value ? 'single' : ''
       if (flash && elapsed % 1000 === 0) flashes.push([f.c.remainingSeconds.value, flash])
     }
     expect(beeps).toEqual([
-      [5000, 30],
-      [5200, 30],
-      ...[10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((left) => [35_000 - left * 1000, left]),
+      [5000, 30, 'beep'],
+      [5200, 30, 'beep'],
+      ...[10, 9, 8, 7, 6, 5, 4, 3, 2, 1].map((left) => [35_000 - left * 1000, left, 'beep']),
     ])
     expect(flashes).toEqual([
       [30, 'double'],

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createConsole, messages } from './fakes'
+import { createConsole, fakeFile, messages } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => vi.useRealTimers())
@@ -81,7 +81,7 @@ describe('restore at mount', () => {
 
   it('a custom sound stored in one run is restored in the next', async () => {
     const first = createConsole()
-    await first.c.loadAlarmFile([{ name: 'bell.wav', dataUrl: 'data:audio/wav;base64,QkVMTA==' }])
+    await first.c.loadAlarmFile([fakeFile('bell.wav', 'data:audio/wav;base64,QkVMTA==')])
     const next = createConsole({ storage: Object.fromEntries(first.storage.values) })
     next.c.mountConsole(keyTarget())
     expect(next.c.alarmSoundName.value).toBe('bell.wav')

@@ -1,0 +1,109 @@
+import { describe, expect, it, vi } from 'vitest'
+import { createAudioFactory } from '../../src/ports/audio'
+
+/** Enough of a media element for the factory: it records what it was given. */
+function fakeElement() {
+  const listeners: (() => void)[] = []
+  return {
+    src: '',
+    preload: '',
+    currentTime: 0,
+    volume: 1,
+    loop: false,
+    played: [] as string[],
+    paused: 0,
+    play: vi.fn(function (this: { src: string; played: string[] }) {
+      this.played.push(this.src)
+      return Promise.resolve()
+    }),
+    pause: vi.fn(function (this: { paused: number }) {
+      this.paused += 1
+    }),
+    addEventListener: (_type: string, listener: () => void) => listeners.push(listener),
+    end: () => listeners.forEach((l) => l()),
+  }
+}
+
+function setup() {
+  const elements: ReturnType<typeof fakeElement>[] = []
+  let blobs = 0
+  const fetch = vi.fn(async (path: string) => new Response(new Blob([path])))
+  const factory = createAudioFactory({
+    fetch,
+    createObjectUrl: () => `blob:countdeck://app/${++blobs}`,
+    createElement: () => {
+      const element = fakeElement()
+      elements.push(element)
+      return element as unknown as HTMLAudioElement
+    },
+  })
+  return { factory, elements, fetch }
+}
+
+describe('audio factory', () => {
+  it('fetches an asset path once and plays it from a blob URL', async () => {
+    const { factory, elements, fetch } = setup()
+    const click = factory('/assets/click-abc.wav')
+    factory('/assets/click-abc.wav')
+    await click.play()
+    expect(fetch).toHaveBeenCalledTimes(1)
+    expect(elements[0]?.played).toEqual(['blob:countdeck://app/1'])
+    expect(elements[1]?.src).toBe('blob:countdeck://app/1')
+    expect(click.src).toBe('/assets/click-abc.wav')
+  })
+
+  it('plays data URLs and object URLs as they are; a reset returns to the same blob URL', async () => {
+    const { factory, elements, fetch } = setup()
+    const alarm = factory('/assets/alarm.wav')
+    await alarm.play()
+    alarm.src = 'data:audio/wav;base64,AA=='
+    await alarm.play()
+    alarm.src = 'blob:countdeck://app/custom'
+    await alarm.play()
+    alarm.src = '/assets/alarm.wav'
+    await alarm.play()
+    expect(fetch).toHaveBeenCalledTimes(1)
+    expect(elements[0]?.played).toEqual([
+      'blob:countdeck://app/1',
+      'data:audio/wav;base64,AA==',
+      'blob:countdeck://app/custom',
+      'blob:countdeck://app/1',
+    ])
+  })
+
+  it('a pause cancels a play that still waits for its sound', async () => {
+    const { factory, elements } = setup()
+    const alarm = factory('/assets/alarm.wav')
+    const pending = alarm.play()
+    alarm.pause()
+    await pending
+    expect(elements[0]?.played).toEqual([])
+  })
+
+  it('a failed fetch rejects play and is tried again on the next load', async () => {
+    const { factory, fetch } = setup()
+    fetch.mockResolvedValueOnce(new Response('missing', { status: 404 }))
+    const beep = factory('/assets/beep.wav')
+    await expect(beep.play()).rejects.toThrow('HTTP 404')
+    beep.src = '/assets/beep.wav'
+    await expect(beep.play()).resolves.toBeUndefined()
+    expect(fetch).toHaveBeenCalledTimes(2)
+  })
+
+  it('passes position, volume, looping and the end of playback through', () => {
+    const { factory, elements } = setup()
+    const player = factory('/assets/switch.wav')
+    const ended = vi.fn()
+    player.onEnded(ended)
+    player.currentTime = 0
+    player.volume = 0.8
+    player.loop = false
+    elements[0]?.end()
+    expect([elements[0]?.currentTime, elements[0]?.volume, elements[0]?.loop]).toEqual([
+      0,
+      0.8,
+      false,
+    ])
+    expect(ended).toHaveBeenCalledOnce()
+  })
+})
