@@ -46,12 +46,14 @@ export function createAudioFactory(deps: AudioDeps = browserDeps()): AudioFactor
     let source = initialSource
     let ready: Promise<void> = Promise.resolve()
     let loads = 0
-    // A pause cancels a play() that still waits for its source.
-    let pauses = 0
+    // A pause, or a new source, cancels a play() that still waits for its sound.
+    let stops = 0
 
     function load(next: string): void {
       source = next
       const load = ++loads
+      // A new source stops the sound, as loading a new media source does.
+      stops += 1
       element.pause()
       ready = playableUrl(next).then((url) => {
         if (load === loads) element.src = url
@@ -87,12 +89,12 @@ export function createAudioFactory(deps: AudioDeps = browserDeps()): AudioFactor
         element.loop = on
       },
       async play() {
-        const pausesAtCall = pauses
+        const stopsAtCall = stops
         await ready
-        if (pausesAtCall === pauses) await element.play()
+        if (stopsAtCall === stops) await element.play()
       },
       pause() {
-        pauses += 1
+        stops += 1
         element.pause()
       },
       onEnded(handler) {

@@ -71,13 +71,17 @@ describe('audio factory', () => {
     ])
   })
 
-  it('a pause cancels a play that still waits for its sound', async () => {
+  it('a pause or a new source cancels a play that still waits for its sound', async () => {
     const { factory, elements } = setup()
     const alarm = factory('/assets/alarm.wav')
-    const pending = alarm.play()
+    const paused = alarm.play()
     alarm.pause()
-    await pending
+    await paused
+    const replaced = alarm.play()
+    alarm.src = 'data:audio/wav;base64,AA=='
+    await replaced
     expect(elements[0]?.played).toEqual([])
+    expect(elements[0]?.src).toBe('data:audio/wav;base64,AA==')
   })
 
   it('a failed fetch rejects play and is tried again on the next load', async () => {
