@@ -21,6 +21,7 @@ file(GLOB_RECURSE countdeck_page_sources CONFIGURE_DEPENDS
 file(GLOB countdeck_page_config CONFIGURE_DEPENDS
      "${COUNTDECK_UI_DIR}/index.html" "${COUNTDECK_UI_DIR}/package.json"
      "${COUNTDECK_UI_DIR}/package-lock.json" "${COUNTDECK_UI_DIR}/vite.config.*"
+     "${COUNTDECK_UI_DIR}/*.ts"
      "${COUNTDECK_UI_DIR}/tsconfig*.json")
 
 set(COUNTDECK_PAGE_ASSETS_CPP "${COUNTDECK_GENERATED_DIR}/page_assets.cpp")
