@@ -1,0 +1,27 @@
+// The power command as the page calls it.
+#include "app/command_table.h"
+
+#include "app/page_arguments.h"
+#include "config/grants.h"
+#include "power/execute_action.h"
+
+namespace countdeck::app {
+
+using platform::Caller;
+using platform::JsObject;
+using platform::JsValue;
+using platform::PageArgs;
+using platform::PostedMessage;
+using platform::Reply;
+
+Reply ExecuteActionCommand(const PageArgs& args) {
+  const auto action = StringArgument(args, "action", kExecuteActionCommand);
+  if (!action)
+    return std::unexpected(action.error());
+  auto status = execute_action(*action);
+  if (!status)
+    return std::unexpected(std::move(status.error()));
+  return JsonString(*status);
+}
+
+}  // namespace countdeck::app

@@ -1,0 +1,58 @@
+// Argument checks of the page commands.
+#include "app/page_arguments.h"
+
+#include <cmath>
+
+namespace countdeck::app {
+
+using platform::Caller;
+using platform::JsObject;
+using platform::JsValue;
+using platform::PageArgs;
+using platform::PostedMessage;
+using platform::Reply;
+namespace {
+
+std::string Problem(std::string_view command, std::string_view name, std::string_view wanted,
+                    const JsValue* found) {
+  std::string text = "invalid args `" + std::string(name) + "` for command `" +
+                     std::string(command) + "`: expected " + std::string(wanted);
+  text += found == nullptr ? ", found nothing" : ", found " + JsTypeName(*found);
+  return text;
+}
+
+template <typename T>
+std::expected<T, std::string> Read(const PageArgs& args, std::string_view name,
+                                   std::string_view command, std::string_view wanted) {
+  const auto it = args.find(name);
+  const JsValue* found = it == args.end() ? nullptr : &it->second;
+  if (found != nullptr) {
+    if (const T* value = std::get_if<T>(found))
+      return *value;
+  }
+  return std::unexpected(Problem(command, name, wanted, found));
+}
+
+}  // namespace
+
+std::expected<double, std::string> NumberArgument(const PageArgs& args, std::string_view name,
+                                                  std::string_view command) {
+  auto number = Read<double>(args, name, command, "a finite number");
+  if (number && !std::isfinite(*number)) {
+    return std::unexpected("invalid args `" + std::string(name) + "` for command `" +
+                           std::string(command) + "`: expected a finite number");
+  }
+  return number;
+}
+
+std::expected<bool, std::string> BooleanArgument(const PageArgs& args, std::string_view name,
+                                                 std::string_view command) {
+  return Read<bool>(args, name, command, "a boolean");
+}
+
+std::expected<std::string, std::string> StringArgument(const PageArgs& args, std::string_view name,
+                                                       std::string_view command) {
+  return Read<std::string>(args, name, command, "a string");
+}
+
+}  // namespace countdeck::app

@@ -1,0 +1,27 @@
+// Typed reads of a page command's arguments; a wrong or missing one is an error naming it.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "app/page_values.h"
+
+namespace countdeck::app {
+
+using platform::Caller;
+using platform::JsObject;
+using platform::JsValue;
+using platform::PageArgs;
+using platform::PostedMessage;
+using platform::Reply;
+
+// A finite number.
+std::expected<double, std::string> NumberArgument(const PageArgs& args, std::string_view name,
+                                                  std::string_view command);
+std::expected<bool, std::string> BooleanArgument(const PageArgs& args, std::string_view name,
+                                                 std::string_view command);
+std::expected<std::string, std::string> StringArgument(const PageArgs& args, std::string_view name,
+                                                       std::string_view command);
+
+}  // namespace countdeck::app

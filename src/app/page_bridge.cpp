@@ -1,0 +1,50 @@
+// The one entry point of page calls; nothing runs before the message and the access are checked.
+#include "app/page_bridge.h"
+
+#include "app/window_operations.h"
+
+namespace countdeck::app {
+
+using platform::Caller;
+using platform::JsObject;
+using platform::JsValue;
+using platform::PageArgs;
+using platform::PostedMessage;
+using platform::Reply;
+
+Reply HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
+                        const PostedMessage& message) {
+  if (!std::holds_alternative<JsObject>(message.message)) {
+    return std::unexpected("invalid message: expected an object with `cmd` and `args`, found " +
+                           JsTypeName(message.message));
+  }
+  const auto* command = std::get_if<std::string>(&message.cmd);
+  if (command == nullptr) {
+    return std::unexpected("invalid message: `cmd` must be a string, found " +
+                           JsTypeName(message.cmd));
+  }
+  if (!std::holds_alternative<JsObject>(message.args)) {
+    return std::unexpected("invalid args for command `" + *command +
+                           "`: expected an object, found " + JsTypeName(message.args));
+  }
+
+  const AccessDecision decision = DecideAccess(context.grants, *command, caller.window_label,
+                                               caller.webview_label, caller.origin);
+  if (!decision.allowed)
+    return std::unexpected(decision.error);
+
+  if (const CommandHandler* handler = context.commands.Find(*command)) {
+    return (*handler)(message.arg_values);
+  }
+  platform::Window* window = context.find_window(caller.window_label);
+  if (window == nullptr) {
+    return std::unexpected("window `" + caller.window_label + "` not found");
+  }
+  const WindowOperationContext window_context{*window, context.tray_hosted()};
+  if (auto reply = RunWindowOperation(window_context, *command, message.arg_values)) {
+    return *reply;
+  }
+  return std::unexpected("command " + *command + " not found");
+}
+
+}  // namespace countdeck::app

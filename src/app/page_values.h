@@ -1,0 +1,17 @@
+// Texts about page values: type names for error texts, JSON for replies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/page_message.h"
+
+namespace countdeck::app {
+
+// The name of a value's type, as the page's script would call it.
+std::string JsTypeName(const platform::JsValue& value);
+
+// A JSON string literal holding the text.
+std::string JsonString(std::string_view text);
+
+}  // namespace countdeck::app

@@ -1,0 +1,153 @@
+// Start-up in a fixed order: external links, tray state, command table, setup hook,
+// configuration, then the window, the page and the tray.
+#include "app/run_application.h"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/command_table.h"
+#include "app/page_bridge.h"
+#include "config/config.h"
+#include "config/grants.h"
+#include "platform/gtk/desktop.h"
+#include "platform/gtk/host_window.h"
+#include "platform/gtk/page_view.h"
+#include "platform/gtk/status_notifier.h"
+#include "tray/tray_handlers.h"
+#include "tray/tray_rect_state.h"
+
+namespace countdeck::app {
+namespace {
+
+namespace gtk = platform::gtk;
+
+constexpr int kConfigurationFailed = 101;
+constexpr int kStartFailed = 1;
+
+#ifdef COUNTDECK_AUTOMATION
+constexpr bool kAutomationBuild = true;
+#else
+constexpr bool kAutomationBuild = false;
+#endif
+
+// Everything the running program holds; members are torn down in reverse order, the tray first.
+struct Application {
+  bool external_links = false;  // the navigation policy hands allowed links to the desktop
+  std::unique_ptr<tray::TrayRectState> tray_rect;
+  CommandTable commands;
+  std::function<platform::Status()> setup;
+  AppConfig config;
+  std::unique_ptr<gtk::PageView> page;
+  std::unique_ptr<gtk::HostWindow> window;
+  std::unique_ptr<platform::TrayIcon> tray;
+
+  platform::Window* FindWindow(std::string_view label) const {
+    return label == "main" && window ? window.get() : nullptr;
+  }
+  bool TrayHosted() const { return tray && tray->IsHosted(); }
+};
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "countdeck: %s\n", what.c_str());
+  return kStartFailed;
+}
+
+// WebKitWebDriver starts the program with its inspector address in the environment.
+bool DrivenByAutomation() {
+  return kAutomationBuild && g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
+}
+
+gtk::PageViewOptions PageOptions(const AppConfig& config) {
+  gtk::PageViewOptions options;
+  g_autofree char* data =
+      g_build_filename(g_get_user_data_dir(), config.identifier.c_str(), nullptr);
+  g_autofree char* cache =
+      g_build_filename(g_get_user_cache_dir(), config.identifier.c_str(), nullptr);
+  options.data_directory = data;
+  options.cache_directory = cache;
+  options.developer_tools = kAutomationBuild;
+  options.automation = DrivenByAutomation();
+  return options;
+}
+
+tray::TrayContext TrayContextOf(Application& app) {
+  return {app.tray_rect.get(), [&app](std::string_view label) { return app.FindWindow(label); },
+          [](int status) { gtk::QuitEventLoop(status); }};
+}
+
+platform::Status SetUpTray(Application& app) {
+  platform::TrayHandlers handlers{
+      [&app](std::string_view id) { tray::handle_menu_event(TrayContextOf(app), id); },
+      [&app](const platform::TrayEvent& event) {
+        tray::handle_tray_event(TrayContextOf(app), event);
+      }};
+  auto icon =
+      gtk::CreateStatusNotifier(app.config.window_icon, tray::TrayMenu(), std::move(handlers));
+  if (!icon)
+    return std::unexpected(icon.error());
+  app.tray = std::move(*icon);
+  return {};
+}
+
+platform::Status CreateMainWindow(Application& app) {
+  const WindowConfig* main_config = nullptr;
+  for (const WindowConfig& window : app.config.windows) {
+    if (window.create && window.label == "main")
+      main_config = &window;
+  }
+  if (main_config == nullptr)
+    return std::unexpected("the configuration has no window main");
+
+  const PageBridgeContext bridge{app.config.grants, app.commands,
+                                 [&app](std::string_view label) { return app.FindWindow(label); },
+                                 [&app] { return app.TrayHosted(); }};
+  auto page = gtk::PageView::Create(
+      PageOptions(app.config),
+      [bridge, label = main_config->label](const std::string& origin,
+                                           const platform::PostedMessage& message) {
+        return HandlePageMessage(bridge, platform::Caller{label, label, origin}, message);
+      });
+  if (!page)
+    return std::unexpected(page.error());
+  app.page = std::move(*page);
+  app.window = std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon,
+                                                 app.page->widget(), [] { gtk::QuitEventLoop(0); });
+  app.page->Load(std::string(kPageOrigin) + "/" + main_config->url);
+  return {};
+}
+
+}  // namespace
+
+int run_application() {
+  Application app;
+  app.external_links = true;
+  app.tray_rect = std::make_unique<tray::TrayRectState>();
+  app.commands.Add(std::string(kExecuteActionCommand), ExecuteActionCommand);
+  app.setup = [&app] { return SetUpTray(app); };
+
+  // The record is small here, so it is built on this thread.
+  auto config = BuildAppConfig();
+  if (!config) {
+    std::fprintf(stderr, "countdeck: creating the configuration failed: %s\n",
+                 config.error().c_str());
+    return kConfigurationFailed;
+  }
+  app.config = std::move(*config);
+
+  if (auto display = gtk::OpenDisplay(); !display) {
+    return Fail("running the application failed: " + display.error());
+  }
+  if (auto window = CreateMainWindow(app); !window) {
+    return Fail("running the application failed: " + window.error());
+  }
+  if (auto setup = app.setup(); !setup) {
+    return Fail("setting up the application failed: " + setup.error());
+  }
+  return gtk::RunEventLoop();
+}
+
+}  // namespace countdeck::app

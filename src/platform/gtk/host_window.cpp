@@ -1,0 +1,251 @@
+// GTK side of the window operations. Sizes and positions are GTK's application pixels, which
+// are logical pixels; physical values are divided by the window's scale factor.
+#include "platform/gtk/host_window.h"
+
+#include <cmath>
+
+#include "platform/gtk/focus_time.h"
+
+namespace countdeck::platform::gtk {
+namespace {
+
+GObjectPtr<GdkPixbuf> IconPixbuf(const WindowIcon& icon) {
+  g_autoptr(GBytes) pixels = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  return AdoptRef(gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                            icon.height, icon.width * 4));
+}
+
+Monitor ToMonitor(GdkMonitor* monitor) {
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  return Monitor{area.x * scale, area.y * scale, static_cast<std::uint32_t>(area.width * scale),
+                 static_cast<std::uint32_t>(area.height * scale), static_cast<double>(scale)};
+}
+
+int Round(double v) {
+  return static_cast<int>(std::lround(v));
+}
+
+}  // namespace
+
+HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWidget* content,
+                       std::function<void()> on_destroyed)
+    : window_(AddRef(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))),
+      content_(content),
+      maximizable_(config.maximizable),
+      on_destroyed_(std::move(on_destroyed)) {
+  GtkWindow* window = window_.get();
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  gtk_window_set_accept_focus(window, config.focusable);
+  gtk_window_set_focus_on_map(window, config.focus);
+  gtk_window_set_default_size(window, Round(config.width), Round(config.height));
+  // A fixed-size window takes its content's size, so the content carries the requested size.
+  gtk_widget_set_size_request(content_, Round(config.width), Round(config.height));
+  if (icon.rgba.size() == static_cast<std::size_t>(icon.width * icon.height * 4)) {
+    if (auto pixbuf = IconPixbuf(icon))
+      gtk_window_set_icon(window, pixbuf.get());
+  }
+  if (config.transparent) {
+    // Where the page paints nothing the desktop shows, under a compositing manager.
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+      gtk_widget_set_visual(GTK_WIDGET(window), visual);
+    }
+    gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  }
+  if (config.x && config.y)
+    gtk_window_move(window, Round(*config.x), Round(*config.y));
+  if (config.center)
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+
+  gtk_widget_add_events(content_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+  g_signal_connect(content_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(content_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  g_signal_connect(window, "destroy", G_CALLBACK(OnDestroy), this);
+  gtk_container_add(GTK_CONTAINER(window), content_);
+  gtk_widget_show(content_);
+  if (config.visible)
+    gtk_widget_show(GTK_WIDGET(window));
+}
+
+HostWindow::~HostWindow() {
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
+  if (!destroyed_) {
+    g_signal_handlers_disconnect_by_data(content_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_.get()));
+  }
+}
+
+Status HostWindow::Alive() const {
+  if (destroyed_)
+    return std::unexpected("the window is closed");
+  return {};
+}
+
+gboolean HostWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* host = static_cast<HostWindow*>(self);
+  if (event->button == GDK_BUTTON_PRIMARY) {
+    host->press_ = Press{event->button, event->x_root, event->y_root, event->time};
+  }
+  return FALSE;  // the page sees every press
+}
+
+gboolean HostWindow::OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer self) {
+  if (event->button == GDK_BUTTON_PRIMARY)
+    static_cast<HostWindow*>(self)->press_.reset();
+  return FALSE;
+}
+
+void HostWindow::OnDestroy(GtkWidget*, gpointer self) {
+  auto* host = static_cast<HostWindow*>(self);
+  host->destroyed_ = true;
+  if (host->on_destroyed_)
+    host->on_destroyed_();
+}
+
+Result<bool> HostWindow::IsVisible() const {
+  if (auto alive = Alive(); !alive)
+    return std::unexpected(alive.error());
+  return gtk_widget_get_visible(GTK_WIDGET(window_.get())) != FALSE;
+}
+
+Status HostWindow::Show() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  gtk_widget_show(GTK_WIDGET(window_.get()));
+  return {};
+}
+
+Status HostWindow::Hide() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  gtk_widget_hide(GTK_WIDGET(window_.get()));
+  return {};
+}
+
+Status HostWindow::Focus() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+  if (gdk_window == nullptr)
+    return std::unexpected("the window is not on screen");
+  gdk_window_focus(gdk_window, FocusTime(gdk_window));
+  return {};
+}
+
+Status HostWindow::Minimize() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  gtk_window_iconify(window_.get());
+  return {};
+}
+
+Status HostWindow::Close() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  gtk_window_close(window_.get());
+  return {};
+}
+
+Status HostWindow::SetPhysicalPosition(std::int32_t x, std::int32_t y) {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
+  gtk_window_move(window_.get(), Round(x / scale), Round(y / scale));
+  return {};
+}
+
+Status HostWindow::SetPosition(double x, double y) {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  gtk_window_move(window_.get(), Round(x), Round(y));
+  return {};
+}
+
+Status HostWindow::SetSize(double width, double height) {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  const int w = std::max(1, Round(width));
+  const int h = std::max(1, Round(height));
+  gtk_widget_set_size_request(content_, w, h);
+  gtk_window_resize(window_.get(), w, h);
+  return {};
+}
+
+Status HostWindow::Center() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  GdkMonitor* monitor = gdk_window != nullptr
+                            ? gdk_display_get_monitor_at_window(display, gdk_window)
+                            : gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr)
+    return std::unexpected("the window is on no monitor");
+  GdkRectangle area;
+  gdk_monitor_get_geometry(monitor, &area);
+  // The size last asked for: a resize still on its way to the window manager counts already.
+  int width = 0;
+  int height = 0;
+  gtk_widget_get_size_request(content_, &width, &height);
+  gtk_window_move(window_.get(), area.x + (area.width - width) / 2,
+                  area.y + (area.height - height) / 2);
+  return {};
+}
+
+Status HostWindow::SetAlwaysOnTop(bool value) {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  gtk_window_set_keep_above(window_.get(), value);
+  return {};
+}
+
+Status HostWindow::StartDragging() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  if (!press_)
+    return std::unexpected("no primary-button press to move the window with");
+  gtk_window_begin_move_drag(window_.get(), static_cast<gint>(press_->button),
+                             Round(press_->x_root), Round(press_->y_root), press_->time);
+  press_.reset();
+  return {};
+}
+
+Status HostWindow::ToggleMaximize() {
+  if (auto alive = Alive(); !alive)
+    return alive;
+  if (gtk_window_is_maximized(window_.get())) {
+    gtk_window_unmaximize(window_.get());
+  } else if (maximizable_) {
+    gtk_window_maximize(window_.get());
+  }
+  return {};
+}
+
+Result<std::optional<Monitor>> HostWindow::CurrentMonitor() const {
+  if (auto alive = Alive(); !alive)
+    return std::unexpected(alive.error());
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+  if (gdk_window == nullptr)
+    return std::nullopt;
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gdk_window);
+  if (monitor == nullptr)
+    return std::nullopt;
+  return ToMonitor(monitor);
+}
+
+Result<std::optional<Monitor>> HostWindow::PrimaryMonitor() const {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr)
+    return std::nullopt;
+  return ToMonitor(monitor);
+}
+
+}  // namespace countdeck::platform::gtk

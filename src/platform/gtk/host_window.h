@@ -1,0 +1,64 @@
+// The console's GTK window: undecorated, fixed size, transparent, holding the page.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+
+#include "config/config.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/window.h"
+
+namespace countdeck::platform::gtk {
+
+class HostWindow : public platform::Window {
+ public:
+  // `content` fills the window; `on_destroyed` runs once the window is gone.
+  HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWidget* content,
+             std::function<void()> on_destroyed);
+  ~HostWindow() override;
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  GtkWindow* gtk_window() const { return window_.get(); }
+
+  Result<bool> IsVisible() const override;
+  Status Show() override;
+  Status Hide() override;
+  Status Focus() override;
+  Status Minimize() override;
+  Status Close() override;
+  Status SetPhysicalPosition(std::int32_t x, std::int32_t y) override;
+  Status SetPosition(double x, double y) override;
+  Status SetSize(double width, double height) override;
+  Status Center() override;
+  Status SetAlwaysOnTop(bool value) override;
+  Status StartDragging() override;
+  Status ToggleMaximize() override;
+  Result<std::optional<Monitor>> CurrentMonitor() const override;
+  Result<std::optional<Monitor>> PrimaryMonitor() const override;
+
+ private:
+  // The primary-button press in progress on the page, which a drag continues.
+  struct Press {
+    guint button;
+    double x_root;
+    double y_root;
+    guint32 time;
+  };
+
+  static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static void OnDestroy(GtkWidget* widget, gpointer self);
+  Status Alive() const;
+
+  GObjectPtr<GtkWindow> window_;
+  GtkWidget* content_;
+  bool maximizable_;
+  bool destroyed_ = false;
+  std::optional<Press> press_;
+  std::function<void()> on_destroyed_;
+};
+
+}  // namespace countdeck::platform::gtk

@@ -1,0 +1,187 @@
+// Assembles the web view: data folders, page scheme, settings, policies, scripts and the bridge.
+#include "platform/gtk/page_view.h"
+
+#include <cstdio>
+
+#include "platform/gtk/drag_region_script.h"
+#include "platform/gtk/navigation_policy.h"
+#include "platform/gtk/page_scheme.h"
+
+namespace countdeck::platform::gtk {
+namespace {
+
+constexpr char kMessageHandler[] = "countdeck";
+// Throttles a hidden page's timers to about 2 s; the countdown ticks every second hidden too.
+constexpr char kHiddenPageThrottling[] = "HiddenPageDOMTimerThrottling";
+
+JsValue ReadValue(JSCValue* value) {
+  if (jsc_value_is_undefined(value))
+    return JsUndefined{};
+  if (jsc_value_is_null(value))
+    return JsNull{};
+  if (jsc_value_is_boolean(value))
+    return jsc_value_to_boolean(value) != FALSE;
+  if (jsc_value_is_number(value))
+    return jsc_value_to_double(value);
+  if (jsc_value_is_string(value)) {
+    g_autofree char* text = jsc_value_to_string(value);
+    return std::string(text);
+  }
+  if (jsc_value_is_array(value))
+    return JsArray{};
+  if (jsc_value_is_function(value))
+    return JsOther{};
+  if (jsc_value_is_object(value))
+    return JsObject{};
+  return JsOther{};
+}
+
+JsValue ReadProperty(JSCValue* object, const char* name) {
+  g_autoptr(JSCValue) property = jsc_value_object_get_property(object, name);
+  return ReadValue(property);
+}
+
+PostedMessage ReadMessage(JSCValue* value) {
+  PostedMessage message;
+  message.message = ReadValue(value);
+  if (!std::holds_alternative<JsObject>(message.message))
+    return message;
+  message.cmd = ReadProperty(value, "cmd");
+  g_autoptr(JSCValue) args = jsc_value_object_get_property(value, "args");
+  message.args = ReadValue(args);
+  if (!std::holds_alternative<JsObject>(message.args))
+    return message;
+  g_auto(GStrv) names = jsc_value_object_enumerate_properties(args);
+  for (char** name = names; name != nullptr && *name != nullptr; ++name) {
+    message.arg_values.emplace(*name, ReadProperty(args, *name));
+  }
+  return message;
+}
+
+void TurnOffHiddenPageThrottling(WebKitSettings* settings) {
+  g_autoptr(WebKitFeatureList) features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), kHiddenPageThrottling) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      return;
+    }
+  }
+  std::fprintf(stderr, "countdeck: the web engine has no %s feature; hidden ticks may slow\n",
+               kHiddenPageThrottling);
+}
+
+GObjectPtr<WebKitSettings> MakeSettings(const PageViewOptions& options) {
+  auto settings = AdoptRef(webkit_settings_new());
+  g_object_set(settings.get(), "enable-developer-extras", options.developer_tools,
+               "javascript-can-open-windows-automatically", FALSE,
+               "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls",
+               FALSE, "allow-universal-access-from-file-urls", FALSE,
+               "enable-write-console-messages-to-stdout", options.developer_tools, nullptr);
+  TurnOffHiddenPageThrottling(settings.get());
+  return settings;
+}
+
+// No web context menu (reload, back, inspect): the console is not a browser page.
+gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                       gpointer) {
+  return TRUE;
+}
+
+}  // namespace
+
+PageView::PageView(PassKey, PageMessageHandler on_message) : on_message_(std::move(on_message)) {}
+
+PageView::~PageView() {
+  if (content_manager_) {
+    g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
+    webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(),
+                                                                  kMessageHandler);
+  }
+  if (context_)
+    g_signal_handlers_disconnect_by_data(context_.get(), this);
+}
+
+Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& options,
+                                                   PageMessageHandler on_message) {
+  auto view = std::make_unique<PageView>(PassKey{}, std::move(on_message));
+
+  // 1. Persistent data under the given folders, so the page's settings survive restarts.
+  g_autoptr(WebKitWebsiteDataManager) data_manager = webkit_website_data_manager_new(
+      "base-data-directory", options.data_directory.c_str(), "base-cache-directory",
+      options.cache_directory.c_str(), nullptr);
+  view->context_ = AdoptRef(webkit_web_context_new_with_website_data_manager(data_manager));
+  RegisterPageScheme(view->context_.get());
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(view->context_.get(), TRUE);
+    g_signal_connect(view->context_.get(), "automation-started", G_CALLBACK(OnAutomationStarted),
+                     view.get());
+  }
+
+  // 2. The bridge and the drag-region script.
+  view->content_manager_ = AdoptRef(webkit_user_content_manager_new());
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          view->content_manager_.get(), kMessageHandler, nullptr)) {
+    return std::unexpected("the page message handler could not be registered");
+  }
+  g_signal_connect(view->content_manager_.get(), "script-message-with-reply-received::countdeck",
+                   G_CALLBACK(OnMessage), view.get());
+  g_autoptr(WebKitUserScript) drag_script =
+      webkit_user_script_new(kDragRegionScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(view->content_manager_.get(), drag_script);
+
+  // 3. The view: autoplay allowed (the alarm starts from a timer, not a gesture).
+  auto settings = MakeSettings(options);
+  g_autoptr(WebKitWebsitePolicies) policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  auto* web_view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", view->context_.get(), "user-content-manager",
+      view->content_manager_.get(), "settings", settings.get(), "website-policies", policies,
+      "is-controlled-by-automation", options.automation, nullptr));
+  view->web_view_ = AdoptRef(WEBKIT_WEB_VIEW(g_object_ref_sink(web_view)));
+
+  // 4. Transparent where the page paints nothing; navigation locked to the page origin.
+  const GdkRGBA transparent{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view->web_view_.get(), &transparent);
+  LockNavigation(view->web_view_.get());
+  if (!options.developer_tools) {
+    g_signal_connect(view->web_view_.get(), "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+  }
+  return view;
+}
+
+void PageView::Load(const std::string& url) {
+  webkit_web_view_load_uri(web_view_.get(), url.c_str());
+}
+
+gboolean PageView::OnMessage(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self) {
+  auto* view = static_cast<PageView*>(self);
+  // Navigation never leaves the page origin, so the document shown now is the sender.
+  const char* uri = webkit_web_view_get_uri(view->web_view_.get());
+  const Reply answer = view->on_message_(OriginOf(uri != nullptr ? uri : ""), ReadMessage(value));
+  if (!answer) {
+    webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
+    return TRUE;
+  }
+  g_autoptr(JSCValue) result =
+      jsc_value_new_from_json(jsc_value_get_context(value), answer->c_str());
+  webkit_script_message_reply_return_value(reply, result);
+  return TRUE;
+}
+
+void PageView::OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,
+                                   gpointer self) {
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "countdeck");
+  webkit_automation_session_set_application_info(session, info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(OnAutomationCreateWebView), self);
+}
+
+// The driver works on the one console view; it gets no second window.
+WebKitWebView* PageView::OnAutomationCreateWebView(WebKitAutomationSession*, gpointer self) {
+  return static_cast<PageView*>(self)->web_view_.get();
+}
+
+}  // namespace countdeck::platform::gtk

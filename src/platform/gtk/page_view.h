@@ -1,0 +1,59 @@
+// The web view showing the console page: private page scheme, persistent data, locked navigation,
+// the page-to-host message handler and the injected drag-region script.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/page_message.h"
+#include "platform/result.h"
+
+namespace countdeck::platform::gtk {
+
+struct PageViewOptions {
+  std::string data_directory;   // persistent data: local storage and the like
+  std::string cache_directory;  // caches, safe to lose
+  bool developer_tools = false;
+  // Test builds only: lets WebKit's automation (WebDriver) drive the view.
+  bool automation = false;
+};
+
+// The origin of the document shown now, or the reply the page is answered with.
+using PageMessageHandler = std::function<platform::Reply(const std::string& origin,
+                                                         const platform::PostedMessage& message)>;
+
+class PageView {
+ public:
+  static Result<std::unique_ptr<PageView>> Create(const PageViewOptions& options,
+                                                  PageMessageHandler on_message);
+  ~PageView();
+  PageView(const PageView&) = delete;
+  PageView& operator=(const PageView&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(web_view_.get()); }
+  void Load(const std::string& url);
+
+ private:
+  struct PassKey {};
+
+ public:
+  PageView(PassKey, PageMessageHandler on_message);
+
+ private:
+  static gboolean OnMessage(WebKitUserContentManager* manager, JSCValue* value,
+                            WebKitScriptMessageReply* reply, gpointer self);
+  static void OnAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session,
+                                  gpointer self);
+  static WebKitWebView* OnAutomationCreateWebView(WebKitAutomationSession* session, gpointer self);
+
+  PageMessageHandler on_message_;
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<WebKitUserContentManager> content_manager_;
+  GObjectPtr<WebKitWebView> web_view_;
+};
+
+}  // namespace countdeck::platform::gtk

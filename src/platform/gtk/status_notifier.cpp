@@ -1,0 +1,342 @@
+// StatusNotifierItem over GDBus. Registration with the watcher runs as small steps, each a
+// callback; it runs again whenever a watcher appears on the bus.
+#include "platform/gtk/status_notifier.h"
+
+#include <gio/gio.h>
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/gtk/gobject_ptr.h"
+
+namespace countdeck::platform::gtk {
+namespace {
+
+// Service names.
+constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
+// Interfaces.
+constexpr char kItemInterface[] = "org.kde.StatusNotifierItem";
+constexpr char kWatcherInterface[] = "org.kde.StatusNotifierWatcher";
+constexpr char kPropertiesInterface[] = "org.freedesktop.DBus.Properties";
+// Object paths.
+constexpr char kItemPath[] = "/StatusNotifierItem";
+constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
+constexpr char kMenuPath[] = "/MenuBar";
+// Methods.
+constexpr char kRegisterItem[] = "RegisterStatusNotifierItem";
+constexpr char kActivate[] = "Activate";
+constexpr char kContextMenu[] = "ContextMenu";
+constexpr char kSecondaryActivate[] = "SecondaryActivate";
+constexpr char kScroll[] = "Scroll";
+// Properties.
+constexpr char kHostRegisteredProperty[] = "IsStatusNotifierHostRegistered";
+// Signals.
+constexpr char kHostRegistered[] = "StatusNotifierHostRegistered";
+constexpr char kHostUnregistered[] = "StatusNotifierHostUnregistered";
+
+constexpr char kMenuItemIdKey[] = "countdeck-menu-id";
+
+constexpr char kItemIntrospection[] = R"xml(<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  </interface>
+</node>)xml";
+
+// The tray reports a point, not the icon's extent: the rectangle is that point.
+TrayEvent ClickAt(MouseButton button, ButtonState state, std::int32_t x, std::int32_t y) {
+  return {TrayEvent::Kind::kClick, button, state, TrayRect{PhysicalPosition{x, y}, PhysicalSize{}}};
+}
+
+// The icon as ARGB32 in network byte order, as the item's pixmap property carries it.
+GVariant* IconPixmap(const WindowIcon& icon) {
+  std::string argb(icon.rgba.size(), '\0');
+  for (std::size_t i = 0; i + 3 < icon.rgba.size(); i += 4) {
+    argb[i] = static_cast<char>(icon.rgba[i + 3]);
+    argb[i + 1] = static_cast<char>(icon.rgba[i]);
+    argb[i + 2] = static_cast<char>(icon.rgba[i + 1]);
+    argb[i + 3] = static_cast<char>(icon.rgba[i + 2]);
+  }
+  GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+  GVariantBuilder pixmaps;
+  g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+  g_variant_builder_add(&pixmaps, "(ii@ay)", icon.width, icon.height, bytes);
+  return g_variant_builder_end(&pixmaps);
+}
+
+class StatusNotifier : public TrayIcon {
+ public:
+  StatusNotifier(GDBusConnection* bus, const WindowIcon& icon, TrayHandlers handlers)
+      : bus_(AddRef(bus)),
+        icon_(icon),
+        handlers_(std::move(handlers)),
+        bus_name_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1") {}
+
+  ~StatusNotifier() override {
+    if (watch_id_ != 0)
+      g_bus_unwatch_name(watch_id_);
+    if (host_signals_id_ != 0)
+      g_dbus_connection_signal_unsubscribe(bus_.get(), host_signals_id_);
+    if (owner_id_ != 0)
+      g_bus_unown_name(owner_id_);
+    if (object_id_ != 0)
+      g_dbus_connection_unregister_object(bus_.get(), object_id_);
+    g_cancellable_cancel(cancellable_.get());
+    // The icon leaves the tray now, not when the process is gone.
+    g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
+  }
+
+  bool IsHosted() const override { return registered_ && host_present_; }
+
+  Status Start(const std::vector<MenuItem>& menu) {
+    // 1. Export the item and its menu.
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kItemIntrospection, &error);
+    if (node == nullptr)
+      return std::unexpected(std::string("tray item: ") + error->message);
+    static const GDBusInterfaceVTable vtable{OnMethodCall, OnGetProperty, nullptr, {}};
+    object_id_ = g_dbus_connection_register_object(bus_.get(), kItemPath, node->interfaces[0],
+                                                   &vtable, this, nullptr, &error);
+    if (object_id_ == 0)
+      return std::unexpected(std::string("tray item: ") + error->message);
+    if (auto status = ExportMenu(menu); !status)
+      return status;
+
+    // 2. Take the item's bus name, then 3. find the watcher (now, and whenever one appears).
+    owner_id_ =
+        g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+                                     OnNameAcquired, nullptr, this, nullptr);
+    host_signals_id_ = g_dbus_connection_signal_subscribe(
+        bus_.get(), nullptr, kWatcherInterface, nullptr, kWatcherPath, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, OnWatcherSignal, this, nullptr);
+    return {};
+  }
+
+ private:
+  Status ExportMenu(const std::vector<MenuItem>& menu) {
+    menu_server_ = AdoptRef(dbusmenu_server_new(kMenuPath));
+    auto root = AdoptRef(dbusmenu_menuitem_new());
+    if (!menu_server_ || !root)
+      return std::unexpected("tray menu could not be created");
+    for (const MenuItem& item : menu) {
+      auto entry = AdoptRef(dbusmenu_menuitem_new());
+      if (!entry)
+        return std::unexpected("tray menu item " + item.id + " could not be created");
+      dbusmenu_menuitem_property_set(entry.get(), DBUSMENU_MENUITEM_PROP_LABEL, item.label.c_str());
+      dbusmenu_menuitem_property_set_bool(entry.get(), DBUSMENU_MENUITEM_PROP_ENABLED, TRUE);
+      dbusmenu_menuitem_property_set_bool(entry.get(), DBUSMENU_MENUITEM_PROP_VISIBLE, TRUE);
+      g_object_set_data_full(G_OBJECT(entry.get()), kMenuItemIdKey, g_strdup(item.id.c_str()),
+                             g_free);
+      g_signal_connect(entry.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+                       G_CALLBACK(OnMenuItemActivated), this);
+      dbusmenu_menuitem_child_append(root.get(), entry.get());
+    }
+    dbusmenu_server_set_root(menu_server_.get(), root.get());
+    return {};
+  }
+
+  static void OnMenuItemActivated(DbusmenuMenuitem* item, guint, gpointer self) {
+    const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kMenuItemIdKey));
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    if (id != nullptr && notifier->handlers_.on_menu)
+      notifier->handlers_.on_menu(id);
+  }
+
+  static void OnNameAcquired(GDBusConnection*, const char*, gpointer self) {
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    if (notifier->watch_id_ != 0)
+      return;
+    notifier->watch_id_ = g_bus_watch_name_on_connection(
+        notifier->bus_.get(), kWatcherService, G_BUS_NAME_WATCHER_FLAGS_NONE, OnWatcherAppeared,
+        OnWatcherVanished, notifier, nullptr);
+  }
+
+  // 4. Register with the watcher that appeared.
+  static void OnWatcherAppeared(GDBusConnection* bus, const char*, const char*, gpointer self) {
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    g_dbus_connection_call(bus, kWatcherService, kWatcherPath, kWatcherInterface, kRegisterItem,
+                           g_variant_new("(s)", notifier->bus_name_.c_str()), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, notifier->cancellable_.get(), OnRegistered,
+                           notifier);
+  }
+
+  static void OnWatcherVanished(GDBusConnection*, const char*, gpointer self) {
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    notifier->registered_ = false;
+    notifier->host_present_ = false;
+  }
+
+  // 5. Registered: ask whether a host shows items.
+  static void OnRegistered(GObject* bus, GAsyncResult* result, gpointer self) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    if (reply == nullptr)
+      return RegistrationFailed(error, self);
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    notifier->registered_ = true;
+    g_dbus_connection_call(
+        notifier->bus_.get(), kWatcherService, kWatcherPath, kPropertiesInterface, "Get",
+        g_variant_new("(ss)", kWatcherInterface, kHostRegisteredProperty), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, notifier->cancellable_.get(), OnHostQueried, notifier);
+  }
+
+  // 6. A watcher that cannot tell is taken to have a host.
+  static void OnHostQueried(GObject* bus, GAsyncResult* result, gpointer self) {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+      return;
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    notifier->host_present_ = true;
+    if (reply == nullptr)
+      return;
+    g_autoptr(GVariant) boxed = nullptr;
+    g_variant_get(reply, "(v)", &boxed);
+    if (g_variant_is_of_type(boxed, G_VARIANT_TYPE_BOOLEAN)) {
+      notifier->host_present_ = g_variant_get_boolean(boxed) != FALSE;
+    }
+  }
+
+  static void RegistrationFailed(GError* error, gpointer self) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+      return;
+    static_cast<StatusNotifier*>(self)->registered_ = false;
+    std::fprintf(stderr, "countdeck: the tray did not take the icon: %s\n", error->message);
+  }
+
+  static void OnWatcherSignal(GDBusConnection*, const char*, const char*, const char*,
+                              const char* signal, GVariant*, gpointer self) {
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    if (g_strcmp0(signal, kHostRegistered) == 0)
+      notifier->host_present_ = true;
+    if (g_strcmp0(signal, kHostUnregistered) == 0)
+      notifier->host_present_ = false;
+  }
+
+  static void OnMethodCall(GDBusConnection*, const char*, const char*, const char*,
+                           const char* method, GVariant* parameters,
+                           GDBusMethodInvocation* invocation, gpointer self) {
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    if (g_strcmp0(method, kScroll) == 0) {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+      return;
+    }
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ii)"))) {
+      g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                            "%s takes (ii)", method);
+      return;
+    }
+    gint32 x = 0;
+    gint32 y = 0;
+    g_variant_get(parameters, "(ii)", &x, &y);
+    // Answer first: the handlers may hide or show the window, and the tray waits for us.
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    if (!notifier->handlers_.on_event)
+      return;
+    if (g_strcmp0(method, kActivate) == 0) {
+      notifier->handlers_.on_event(ClickAt(MouseButton::kLeft, ButtonState::kUp, x, y));
+    } else if (g_strcmp0(method, kContextMenu) == 0) {
+      // The tray host opens the exported menu itself; the click only records the point.
+      notifier->handlers_.on_event(ClickAt(MouseButton::kRight, ButtonState::kUp, x, y));
+    } else if (g_strcmp0(method, kSecondaryActivate) == 0) {
+      notifier->handlers_.on_event(ClickAt(MouseButton::kMiddle, ButtonState::kUp, x, y));
+    }
+  }
+
+  static GVariant* OnGetProperty(GDBusConnection*, const char*, const char*, const char*,
+                                 const char* property, GError** error, gpointer self) {
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    const std::string_view name = property;
+    if (name == "Category")
+      return g_variant_new_string("ApplicationStatus");
+    if (name == "Id")
+      return g_variant_new_string("countdeck");
+    if (name == "Title")
+      return g_variant_new_string("");
+    if (name == "Status")
+      return g_variant_new_string("Active");
+    if (name == "WindowId")
+      return g_variant_new_int32(0);
+    if (name == "IconName" || name == "OverlayIconName" || name == "AttentionIconName") {
+      return g_variant_new_string("");
+    }
+    if (name == "IconPixmap")
+      return IconPixmap(notifier->icon_);
+    if (name == "ToolTip") {
+      // No tooltip: every part empty.
+      GVariantBuilder pixmaps;
+      g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+      return g_variant_new("(sa(iiay)ss)", "", &pixmaps, "", "");
+    }
+    if (name == "ItemIsMenu")
+      return g_variant_new_boolean(FALSE);
+    if (name == "Menu")
+      return g_variant_new_object_path(kMenuPath);
+    g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
+    return nullptr;
+  }
+
+  GObjectPtr<GDBusConnection> bus_;
+  WindowIcon icon_;
+  TrayHandlers handlers_;
+  std::string bus_name_;
+  GObjectPtr<GCancellable> cancellable_ = AdoptRef(g_cancellable_new());
+  GObjectPtr<DbusmenuServer> menu_server_;
+  guint object_id_ = 0;
+  guint owner_id_ = 0;
+  guint watch_id_ = 0;
+  guint host_signals_id_ = 0;
+  bool registered_ = false;
+  bool host_present_ = false;
+};
+
+// No session bus: nothing shows the icon.
+class NoTray : public TrayIcon {
+ public:
+  bool IsHosted() const override { return false; }
+};
+
+}  // namespace
+
+Result<std::unique_ptr<TrayIcon>> CreateStatusNotifier(const WindowIcon& icon,
+                                                       const std::vector<MenuItem>& menu,
+                                                       TrayHandlers handlers) {
+  if (icon.rgba.size() != static_cast<std::size_t>(icon.width * icon.height * 4)) {
+    return std::unexpected("the configuration has no application icon for the tray");
+  }
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    std::fprintf(stderr, "countdeck: no D-Bus session bus (%s); starting without a tray icon\n",
+                 error->message);
+    return std::make_unique<NoTray>();
+  }
+  auto notifier = std::make_unique<StatusNotifier>(bus, icon, std::move(handlers));
+  if (auto status = notifier->Start(menu); !status)
+    return std::unexpected(status.error());
+  return notifier;
+}
+
+}  // namespace countdeck::platform::gtk
