@@ -1,0 +1,230 @@
+// Shared fixture of the browser tests: the built page (dist/) served on loopback, Debian's
+// Chromium under playwright-core, and a fake native host that records every call and answers as
+// the real one would (it also resizes the viewport when the page resizes its window).
+import { existsSync, readFileSync, statSync } from 'node:fs'
+import { createServer, type Server } from 'node:http'
+import type { AddressInfo } from 'node:net'
+import { extname, join, normalize, resolve } from 'node:path'
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core'
+import { afterAll, afterEach, beforeAll, expect } from 'vitest'
+
+// COUNTDECK_DIST points at another build of the page, e.g. one that a parallel build cannot replace.
+const distDir = resolve(process.env.COUNTDECK_DIST ?? resolve(import.meta.dirname, '../../dist'))
+
+const mediaTypes: Record<string, string> = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.wav': 'audio/x-wav',
+  '.ttf': 'application/font-sfnt',
+  '.woff': 'font/woff',
+  '.woff2': 'font/woff2',
+}
+
+/** Serves dist/ like the host does: known files by path, the page shell for anything else. */
+function serveDist(): Promise<Server> {
+  if (!existsSync(join(distDir, 'index.html')))
+    throw new Error('dist/index.html is missing: run `npm run build` before the browser tests')
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url ?? '/', 'http://page').pathname)
+    let file = normalize(join(distDir, path))
+    if (!file.startsWith(distDir) || !existsSync(file) || statSync(file).isDirectory())
+      file = join(distDir, 'index.html')
+    const type = mediaTypes[extname(file).toLowerCase()] ?? 'application/octet-stream'
+    response.writeHead(200, { 'Content-Type': type })
+    response.end(readFileSync(file))
+  })
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)))
+}
+
+export interface HostCall {
+  cmd: string
+  args: Record<string, unknown>
+}
+
+export interface HostOptions {
+  /** Commands the fake host rejects, with the error text it gives. */
+  failures?: Record<string, string>
+}
+
+/** What the fake host answers: the monitor is 1920 × 1080 at scale 1, at the desktop origin. */
+function hostReply(cmd: string, args: Record<string, unknown>): unknown {
+  if (cmd === 'execute_action') return `${String(args.action)} requested`
+  if (cmd === 'window.current_monitor')
+    return { position: { x: 0, y: 0 }, size: { width: 1920, height: 1080 }, scaleFactor: 1 }
+  return null
+}
+
+/** 09:26:00 local time on the page's clock when a test begins. */
+const CLOCK_START = new Date(2026, 2, 14, 9, 25, 59).getTime()
+
+export const FULL_VIEWPORT = { width: 640, height: 780 }
+export const COMPACT_VIEWPORT = { width: 320, height: 160 }
+
+export interface ConsolePage {
+  page: Page
+  hostCalls: HostCall[]
+  /** Texts written to the developer console and uncaught page errors. */
+  consoleErrors: string[]
+  /** Every address the page asked for. */
+  requests: string[]
+  origin: string
+  open(options?: HostOptions): Promise<Page>
+}
+
+/**
+ * Registers the hooks of one test file: one browser and one server for the file, a fresh context
+ * (empty storage, fresh clock) for every `open()`.
+ */
+export function useConsolePage(): ConsolePage {
+  let server: Server
+  let browser: Browser
+  let context: BrowserContext | undefined
+  const state = {
+    hostCalls: [] as HostCall[],
+    consoleErrors: [] as string[],
+    requests: [] as string[],
+    origin: '',
+  }
+
+  beforeAll(async () => {
+    server = await serveDist()
+    state.origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`
+    // Each launch gets a fresh profile directory of its own, removed when the browser closes.
+    browser = await chromium.launch({
+      executablePath: '/usr/bin/chromium',
+      headless: true,
+      args: [
+        '--no-sandbox',
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
+    })
+  })
+
+  afterEach(async () => {
+    await context?.close()
+    context = undefined
+  })
+
+  afterAll(async () => {
+    await context?.close()
+    await browser?.close()
+    await new Promise((done) => server?.close(done))
+  })
+
+  const consolePage = {
+    get page(): Page {
+      if (!context) throw new Error('open() first')
+      return context.pages()[0] as Page
+    },
+    get hostCalls() {
+      return state.hostCalls
+    },
+    get consoleErrors() {
+      return state.consoleErrors
+    },
+    get requests() {
+      return state.requests
+    },
+    get origin() {
+      return state.origin
+    },
+    async open(options: HostOptions = {}): Promise<Page> {
+      // A fresh context per page: empty storage, its own clock.
+      await context?.close()
+      context = await browser.newContext({ viewport: FULL_VIEWPORT })
+      state.hostCalls.length = 0
+      state.consoleErrors.length = 0
+      state.requests.length = 0
+      const page = context.pages()[0] ?? (await context.newPage())
+      page.on('console', (message) => {
+        if (message.type() === 'error') state.consoleErrors.push(message.text())
+      })
+      page.on('pageerror', (error) => state.consoleErrors.push(error.message))
+      page.on('request', (request) => state.requests.push(request.url()))
+      await page.exposeFunction('countdeckHost', async (call: HostCall) => {
+        state.hostCalls.push(call)
+        const failure = options.failures?.[call.cmd]
+        if (failure !== undefined) throw new Error(failure)
+        if (call.cmd === 'window.set_size')
+          await page.setViewportSize({
+            width: Number(call.args.width),
+            height: Number(call.args.height),
+          })
+        return hostReply(call.cmd, call.args)
+      })
+      await page.addInitScript(() => {
+        const host = window as unknown as { countdeckHost: (call: unknown) => Promise<unknown> }
+        Object.defineProperty(window, 'webkit', {
+          value: {
+            messageHandlers: {
+              countdeck: { postMessage: (call: unknown) => host.countdeckHost(call) },
+            },
+          },
+        })
+      })
+      // Time stands still unless a test runs it forward.
+      await page.clock.install({ time: CLOCK_START })
+      await page.clock.pauseAt(CLOCK_START + 1000)
+      await page.goto(`${state.origin}/index.html`)
+      await page.locator('main.container').waitFor()
+      await page.evaluate(() => document.fonts.ready.then(() => undefined))
+      return page
+    },
+  }
+  return consolePage
+}
+
+/** The display's text as its cells show it. */
+export async function displayText(page: Page): Promise<string> {
+  return (await page.locator('.digits span').allTextContents()).join('')
+}
+
+/** The log lines without their prompt and time stamps (the two start-up lines have none). */
+export async function logMessages(page: Page): Promise<string[]> {
+  const lines = await page.locator('.log-entry').allTextContents()
+  return lines.map((line) => line.replace(/^> (\[\d\d:\d\d:\d\d\] )?/, ''))
+}
+
+/** Types on the physical keyboard, one key at a time. */
+export async function typeKeys(page: Page, keys: readonly string[]): Promise<void> {
+  for (const key of keys) await page.keyboard.press(key)
+}
+
+/** Presses keypad keys of the full console with the mouse. */
+export async function clickKeypad(page: Page, labels: readonly string[]): Promise<void> {
+  for (const label of labels)
+    await page.locator('.grid button', { hasText: new RegExp(`^${label}`) }).click()
+}
+
+/** Waits, on a busy machine too, until the value read from the page matches. */
+export function eventually<T>(read: () => Promise<T> | T): ReturnType<typeof expect.poll<T>> {
+  return expect.poll(read, { timeout: 15_000, interval: 50 })
+}
+
+/** Types the digits on the keyboard and starts with Enter. */
+export async function startCountdown(page: Page, digits: string): Promise<void> {
+  await typeKeys(page, [...digits, 'Enter'])
+}
+
+/** Which of the console's lamps and bulbs are lit, by the name a person would give them. */
+export async function litLamps(page: Page): Promise<string[]> {
+  const lamps: Record<string, string> = {
+    status: '.status-indicator .bulb-v11',
+    pause: '.lamp-v11.orange',
+    abort: '.lamp-v11.red',
+    active: '.lamp-v11.green',
+  }
+  const lit: string[] = []
+  for (const [name, selector] of Object.entries(lamps)) {
+    const elements = page.locator(`${selector}.active`)
+    if ((await elements.count()) > 0) lit.push(name)
+  }
+  return lit
+}

@@ -1,0 +1,372 @@
+import { describe, expect, test } from 'vitest'
+import type { Page } from 'playwright-core'
+import {
+  clickKeypad,
+  displayText,
+  eventually,
+  litLamps,
+  logMessages,
+  startCountdown,
+  typeKeys,
+  useConsolePage,
+} from './fixture'
+
+const console_ = useConsolePage()
+
+const digitCells = (page: Page) =>
+  page
+    .locator('.digits span')
+    .evaluateAll((cells) =>
+      cells.map((cell) => ({ text: cell.textContent, className: cell.className })),
+    )
+
+const lastLog = async (page: Page, count: number) => (await logMessages(page)).slice(-count)
+
+describe('entering and starting a countdown', () => {
+  const startButton = (page: Page) => page.locator('.big-start-btn-v11').click()
+  const cases = [
+    {
+      how: 'keypad digits, ENGAGE START',
+      type: (p: Page) => clickKeypad(p, ['1', '3', '0']),
+      start: startButton,
+    },
+    {
+      how: 'keypad digits, ENT',
+      type: (p: Page) => clickKeypad(p, ['1', '3', '0']),
+      start: (p: Page) => clickKeypad(p, ['ENT']),
+    },
+    {
+      how: 'keyboard digits, Enter',
+      type: (p: Page) => typeKeys(p, ['1', '3', '0']),
+      start: (p: Page) => typeKeys(p, ['Enter']),
+    },
+  ]
+
+  test.each(cases)('$how', async ({ type, start }) => {
+    const page = await console_.open()
+    await type(page)
+    await eventually(() => displayText(page)).toBe('00:01:30')
+    await start(page)
+    await eventually(() => lastLog(page, 2)).toEqual([
+      'COUNTDOWN COMMENCED: 00:01:30',
+      'ARMED FOR: ALARM',
+    ])
+    await page.clock.runFor(1000)
+    await eventually(() => displayText(page)).toBe('00:01:29')
+  })
+
+  test('CLR empties the entry and a held key stays lit on the keypad until released', async () => {
+    const page = await console_.open()
+    await typeKeys(page, ['4', '2'])
+    await clickKeypad(page, ['CLR'])
+    await eventually(() => displayText(page)).toBe('00:00:00')
+    expect(await lastLog(page, 1)).toEqual(['BUFFER CLEARED.'])
+
+    await page.keyboard.down('5')
+    const key5 = page.locator('.grid button', { hasText: /^5/ })
+    await eventually(() => key5.getAttribute('class')).toContain('sim-active')
+    await page.keyboard.up('5')
+    await eventually(() => key5.getAttribute('class')).not.toContain('sim-active')
+    expect(await displayText(page)).toBe('00:00:05')
+  })
+
+  test('100 hours or more need nine cells; colons are the narrow cells', async () => {
+    const page = await console_.open()
+    await typeKeys(page, [...'999999'])
+    await eventually(() => displayText(page)).toBe('99:99:99')
+    expect(await digitCells(page)).toHaveLength(8)
+    await typeKeys(page, ['Enter'])
+    await eventually(() => displayText(page)).toBe('100:40:39')
+    const cells = await digitCells(page)
+    expect(cells).toHaveLength(9)
+    for (const cell of cells) expect(cell.className).toBe(cell.text === ':' ? 'colon' : '')
+  })
+})
+
+describe('lamps and flashing display', () => {
+  // One route per controller state: Idle, Running, Paused, Ringing (alarm mode, one tick past zero).
+  const states = [
+    { state: 'Idle', reach: async () => {}, lit: [] },
+    {
+      state: 'Running',
+      reach: (p: Page) => startCountdown(p, '5'),
+      lit: ['status', 'abort', 'active'],
+    },
+    {
+      state: 'Paused',
+      reach: async (p: Page) => {
+        await startCountdown(p, '5')
+        await typeKeys(p, ['p'])
+      },
+      lit: ['pause', 'abort'],
+    },
+    {
+      state: 'Ringing',
+      reach: async (p: Page) => {
+        await startCountdown(p, '1')
+        await p.clock.runFor(2000)
+      },
+      lit: ['status', 'abort', 'active'],
+    },
+  ]
+
+  test.each(states)('$state lights $lit', async ({ reach, lit }) => {
+    const page = await console_.open()
+    await reach(page)
+    await eventually(() => litLamps(page)).toEqual(lit)
+    // Exactly one mode bulb, the current mode's, whatever the state.
+    expect(await page.locator('.bulb.small.active').count()).toBe(1)
+    expect(await page.locator('.bulb.small.blue.active').count()).toBe(1)
+  })
+
+  const flashClass = (page: Page) =>
+    page
+      .locator('.digits')
+      .evaluate((row) =>
+        ['flash-double', 'flash-single'].filter((name) => row.classList.contains(name)),
+      )
+
+  test('a power-mode countdown double-flashes at 30 s and flashes from 10 s; a pause stills it', async () => {
+    const page = await console_.open()
+    await typeKeys(page, ['m', ...'30', 'Enter'])
+    await eventually(() => flashClass(page)).toEqual(['flash-double'])
+    await page.clock.runFor(1000)
+    await eventually(() => flashClass(page)).toEqual([])
+    await page.clock.runFor(19_000)
+    await eventually(() => displayText(page)).toBe('00:00:10')
+    expect(await flashClass(page)).toEqual(['flash-single'])
+    await typeKeys(page, ['p'])
+    await eventually(() => flashClass(page)).toEqual([])
+    await typeKeys(page, ['p'])
+    await eventually(() => flashClass(page)).toEqual(['flash-single'])
+  })
+
+  test('alarm mode does not flash before zero, flashes while ringing, stops when silenced', async () => {
+    const page = await console_.open()
+    await startCountdown(page, '3')
+    await page.clock.runFor(2000)
+    await eventually(() => displayText(page)).toBe('00:00:01')
+    expect(await flashClass(page)).toEqual([])
+    await page.clock.runFor(2000)
+    await eventually(() => flashClass(page)).toEqual(['flash-single'])
+    await page.locator('.push-btn-v11.red-btn').click()
+    await eventually(() => flashClass(page)).toEqual([])
+    expect(await lastLog(page, 2)).toEqual(['ALARM TRIGGERED!', 'ALARM SILENCED.'])
+  })
+})
+
+test('the log shows five lines, newest lowest; only newly created lines print in', async () => {
+  const page = await console_.open()
+  const entries = page.locator('.log-entry')
+  const printIns = () =>
+    entries.evaluateAll((elements) =>
+      elements.map((element) =>
+        element
+          .getAnimations()
+          .map(
+            (animation) => `${(animation as CSSAnimation).animationName}:${animation.playState}`,
+          ),
+      ),
+    )
+  await eventually(printIns).toEqual([['print-in:finished'], ['print-in:finished']])
+
+  await typeKeys(page, ['c', 'c', 'c'])
+  await eventually(() => entries.count()).toBe(5)
+  await eventually(printIns).toEqual(Array(5).fill(['print-in:finished']))
+  await entries.evaluateAll((elements) => {
+    ;(window as unknown as { firstEntries: Element[] }).firstEntries = elements
+  })
+
+  await typeKeys(page, ['m'])
+  await eventually(() => lastLog(page, 1)).toEqual(['MODE CHANGED: SHUTDOWN'])
+  // The same five elements took the shifted texts; none was created again, none prints again.
+  const reused = await entries.evaluateAll((elements) =>
+    elements.every((element, index) => {
+      const first = (window as unknown as { firstEntries: Element[] }).firstEntries
+      return first[index] === element
+    }),
+  )
+  expect(reused).toBe(true)
+  expect(await printIns()).toEqual(Array(5).fill(['print-in:finished']))
+  expect(await logMessages(page)).toEqual([
+    'READY FOR INPUT.',
+    'BUFFER CLEARED.',
+    'BUFFER CLEARED.',
+    'BUFFER CLEARED.',
+    'MODE CHANGED: SHUTDOWN',
+  ])
+  expect(await entries.allTextContents()).toEqual([
+    '> READY FOR INPUT.',
+    ...Array(3).fill('> [09:26:00] BUFFER CLEARED.'),
+    '> [09:26:00] MODE CHANGED: SHUTDOWN',
+  ])
+})
+
+describe('mode selector', () => {
+  const knobRotation = (page: Page) =>
+    page.locator('.chicken-head-v11').evaluate((knob) => (knob as HTMLElement).style.transform)
+
+  test('the knob turns by the shortest way to each new mode', async () => {
+    const page = await console_.open()
+    expect(await knobRotation(page)).toBe('rotate(180deg)')
+    const steps = [
+      {
+        act: () => page.locator('.chicken-head-v11').click(),
+        angle: 315,
+        log: 'MODE CHANGED: SHUTDOWN',
+      },
+      { act: () => typeKeys(page, ['m']), angle: 360, log: 'MODE CHANGED: RESTART' },
+      {
+        act: () => page.locator('.bulb-unit', { hasText: 'ALRM' }).click(),
+        angle: 180,
+        log: 'MODE SET: ALARM',
+      },
+      {
+        act: () => page.locator('.bulb-unit', { hasText: 'SLP' }).click(),
+        angle: 45,
+        log: 'MODE SET: SLEEP',
+      },
+    ]
+    for (const { act, angle, log } of steps) {
+      await act()
+      await eventually(() => knobRotation(page)).toBe(`rotate(${angle}deg)`)
+      expect(await lastLog(page, 1)).toEqual([log])
+    }
+  })
+
+  const units = [
+    { label: 'OFF', part: 'span', bulb: 'red', mode: 'SHUTDOWN' },
+    { label: 'RST', part: '.bulb', bulb: 'yellow', mode: 'RESTART' },
+    { label: 'SLP', part: 'span', bulb: 'green', mode: 'SLEEP' },
+    { label: 'ALRM', part: '.bulb', bulb: 'blue', mode: 'ALARM' },
+  ]
+
+  test.each(units)(
+    'bulb and label of $label are one click target',
+    async ({ label, part, bulb, mode }) => {
+      const page = await console_.open()
+      await page.locator('.bulb-unit', { hasText: label }).locator(part).click()
+      await eventually(() => page.locator('.bulb.small.active').getAttribute('class')).toContain(
+        bulb,
+      )
+      expect(await lastLog(page, 1)).toEqual([`MODE SET: ${mode}`])
+    },
+  )
+
+  test('the mode is locked while a countdown is armed', async () => {
+    const page = await console_.open()
+    await startCountdown(page, '9')
+    await page.locator('.bulb-unit', { hasText: 'OFF' }).click()
+    await page.locator('.chicken-head-v11').click()
+    expect(await page.locator('.bulb.small.blue.active').count()).toBe(1)
+    expect(await lastLog(page, 1)).toEqual(['ARMED FOR: ALARM'])
+  })
+})
+
+describe('keyboard and focus', () => {
+  test('a click leaves no focus behind: Enter after clicking ABORT starts and stays running', async () => {
+    const page = await console_.open()
+    await typeKeys(page, ['7'])
+    await page.locator('.push-btn-v11.red-btn').click()
+    expect(await page.evaluate(() => document.activeElement === document.body)).toBe(true)
+    await typeKeys(page, ['Enter'])
+    await eventually(() => litLamps(page)).toEqual(['status', 'abort', 'active'])
+    expect(await logMessages(page)).not.toContain('OPERATION ABORTED.')
+  })
+
+  const focusByTab = async (page: Page, name: string) => {
+    for (let presses = 0; presses < 40; presses += 1) {
+      await page.keyboard.press('Tab')
+      const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))
+      if (focused === name) return
+    }
+    throw new Error(`Tab never reached ${name}`)
+  }
+
+  const controls = [
+    { name: 'Mode knob', key: 'Space', log: 'MODE CHANGED: SHUTDOWN' },
+    { name: 'Mode knob', key: 'Enter', log: 'MODE CHANGED: SHUTDOWN' },
+    { name: 'Sleep mode', key: 'Space', log: 'MODE SET: SLEEP' },
+    { name: 'Restart mode', key: 'Enter', log: 'MODE SET: RESTART' },
+    { name: 'Abort', key: 'Space', log: 'READY FOR INPUT.' },
+  ]
+
+  test.each(controls)('Tab reaches "$name" and $key operates it', async ({ name, key, log }) => {
+    const page = await console_.open()
+    await focusByTab(page, name)
+    await page.keyboard.press(key)
+    await eventually(() => lastLog(page, 1)).toEqual([log])
+    // Focus given by the keyboard stays where it is.
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe(name)
+  })
+})
+
+describe('power modes and the host', () => {
+  const outcomes: { failures: Record<string, string>; last: string }[] = [
+    { failures: {}, last: 'TIMER ELAPSED. EXECUTING...' },
+    { failures: { execute_action: 'Permission denied' }, last: 'ERROR: ACTION FAILED.' },
+  ]
+
+  test.each(outcomes)(
+    'expiry asks the host for the action, then logs "$last"',
+    async ({ failures, last }) => {
+      const page = await console_.open({ failures })
+      await page.locator('.bulb-unit', { hasText: 'OFF' }).click()
+      await startCountdown(page, '1')
+      await page.clock.runFor(2000)
+      await eventually(() => lastLog(page, 1)).toEqual([last])
+      expect(console_.hostCalls).toEqual([{ cmd: 'execute_action', args: { action: 'shutdown' } }])
+      expect(await displayText(page)).toBe('00:00:01')
+      expect(await litLamps(page)).toEqual([])
+    },
+  )
+
+  const systemButtons = [
+    { title: 'Minimize to Taskbar', calls: [{ cmd: 'window.minimize', args: {} }] },
+    { title: 'Exit System', calls: [{ cmd: 'window.close', args: {} }] },
+    {
+      title: 'Minimize to Tray',
+      calls: [
+        { cmd: 'window.set_size', args: { width: 320, height: 160 } },
+        { cmd: 'window.current_monitor', args: {} },
+        { cmd: 'window.set_position', args: { x: 1580, y: 860 } },
+        { cmd: 'window.hide', args: {} },
+      ],
+    },
+  ]
+
+  test.each(systemButtons)('"$title" makes its window calls in order', async ({ title, calls }) => {
+    const page = await console_.open()
+    await page.getByTitle(title).click()
+    await eventually(() => console_.hostCalls).toEqual(calls)
+  })
+})
+
+test('the window is grabbed by the bare panel and the system bar, not by controls', async () => {
+  const page = await console_.open()
+  const marked = (x: number, y: number) =>
+    page.evaluate(
+      ([px, py]) => {
+        const target = document.elementFromPoint(px as number, py as number)
+        return target?.hasAttribute('data-drag-region') ? target.className : null
+      },
+      [x, y],
+    )
+  expect(await marked(20, 400)).toBe('military-console') // side margin
+  expect(await marked(320, 232)).toBe('military-console') // between timer and control racks
+  expect(await marked(350, 34)).toBe('system-control-bar') // between label and buttons
+  expect(await marked(560, 34)).toBeNull() // EXIT
+  expect(await marked(45, 300)).toBeNull() // the presets panel's own padding
+})
+
+test('the page loads everything from its own origin and writes no errors', async () => {
+  const page = await console_.open()
+  await typeKeys(page, ['1', 'Enter'])
+  await page.clock.runFor(3000)
+  await eventually(() => lastLog(page, 1)).toEqual(['ALARM TRIGGERED!'])
+  const foreign = console_.requests.filter(
+    (url) => !url.startsWith(console_.origin) && !url.startsWith(`blob:${console_.origin}`),
+  )
+  expect(foreign).toEqual([])
+  expect(console_.consoleErrors).toEqual([])
+})
