@@ -1,0 +1,351 @@
+// Any message a page could post, from any caller, through the host's one entry point for page
+// calls. What must hold: a malformed message, a refused operation or a bad argument is an error
+// that names what is wrong and touches no window; a good call makes exactly its one window call,
+// with exactly the page's values. The power command runs with a PATH that holds no program, so
+// nothing is ever started.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_table.h"
+#include "app/page_bridge.h"
+#include "config/config.h"
+#include "config/grants.h"
+
+namespace {
+
+using countdeck::app::CommandTable;
+using countdeck::app::PageBridgeContext;
+using namespace countdeck::platform;
+
+constexpr char kNoPrograms[] = "/nonexistent/countdeck-fuzz-path";
+
+constexpr std::string_view kCommands[] = {
+    "execute_action",
+    "window.set_size",
+    "window.current_monitor",
+    "window.set_position",
+    "window.center",
+    "window.show",
+    "window.hide",
+    "window.minimize",
+    "window.close",
+    "window.set_always_on_top",
+    "window.start_dragging",
+    "window.toggle_maximize",
+    "window.maximize",
+    "window.set_focus",
+    "window.unminimize",
+    "external_link.open",
+    "execute_action ",
+    "window.",
+};
+constexpr std::string_view kArgumentNames[] = {"width", "height", "x", "y", "value", "action"};
+constexpr std::string_view kTexts[] = {"shutdown",   "restart", "sleep", "Shutdown",
+                                       "shutdown\n", "main",    ""};
+constexpr std::string_view kLabels[] = {"main", "Main", "", "main ", "widget"};
+constexpr std::string_view kOrigins[] = {
+    "countdeck://app", "countdeck://app/", "countdeck://App", "http://countdeck.app", "null", ""};
+
+std::string Describe(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+// Records every call with its values; answers as the input says.
+class RecordingWindow : public Window {
+ public:
+  bool fail = false;
+  Result<std::optional<Monitor>> monitor = std::nullopt;
+  mutable std::vector<std::string> calls;
+
+  Result<bool> IsVisible() const override {
+    if (auto status = Record("is_visible"); !status)
+      return std::unexpected(status.error());
+    return true;
+  }
+  Status Show() override { return Record("show"); }
+  Status Hide() override { return Record("hide"); }
+  Status Focus() override { return Record("focus"); }
+  Status Minimize() override { return Record("minimize"); }
+  Status Close() override { return Record("close"); }
+  Status SetPhysicalPosition(std::int32_t, std::int32_t) override {
+    return Record("set_physical_position");
+  }
+  Status SetPosition(double x, double y) override {
+    return Record("set_position " + Describe(x) + " " + Describe(y));
+  }
+  Status SetSize(double width, double height) override {
+    return Record("set_size " + Describe(width) + " " + Describe(height));
+  }
+  Status Center() override { return Record("center"); }
+  Status SetAlwaysOnTop(bool value) override {
+    return Record(value ? "set_always_on_top true" : "set_always_on_top false");
+  }
+  Status StartDragging() override { return Record("start_dragging"); }
+  Status ToggleMaximize() override { return Record("toggle_maximize"); }
+  Result<std::optional<Monitor>> CurrentMonitor() const override {
+    return Answer("current_monitor");
+  }
+  Result<std::optional<Monitor>> PrimaryMonitor() const override {
+    return Answer("primary_monitor");
+  }
+
+ private:
+  Status Record(std::string call) const {
+    calls.push_back(std::move(call));
+    if (fail)
+      return std::unexpected("window gone");
+    return {};
+  }
+  Result<std::optional<Monitor>> Answer(std::string call) const {
+    if (auto status = Record(std::move(call)); !status)
+      return std::unexpected(status.error());
+    return monitor;
+  }
+};
+
+std::string ConsumeText(FuzzedDataProvider& in, std::span<const std::string_view> known) {
+  if (in.ConsumeBool())
+    return std::string(known[in.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)]);
+  return in.ConsumeRandomLengthString(48);
+}
+
+double ConsumeNumber(FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      return in.PickValueInArray<double>(
+          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+           -std::numeric_limits<double>::infinity(), -0.0, 0.0,
+           std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+           std::numeric_limits<double>::lowest(), 1e300});
+    case 1:
+      return in.ConsumeIntegralInRange(-100000, 100000);
+    case 2:
+      return in.ConsumeFloatingPoint<double>();
+    default:
+      return in.ConsumeProbability<double>() * 4000.0 - 1000.0;
+  }
+}
+
+// A value of the kind the page's script could hand over; `preferred` is the likely one.
+JsValue ConsumeValue(FuzzedDataProvider& in, std::size_t preferred,
+                     std::span<const std::string_view> texts) {
+  const std::size_t kind =
+      in.ConsumeBool() ? preferred : in.ConsumeIntegralInRange<std::size_t>(0, 7);
+  switch (kind) {
+    case 0:
+      return JsUndefined{};
+    case 1:
+      return JsNull{};
+    case 2:
+      return in.ConsumeBool();
+    case 3:
+      return ConsumeNumber(in);
+    case 4:
+      return ConsumeText(in, texts);
+    case 5:
+      return JsArray{};
+    case 6:
+      return JsObject{};
+    default:
+      return JsOther{};
+  }
+}
+
+constexpr std::size_t kObjectKind = 6;
+constexpr std::size_t kStringKind = 4;
+
+// The message as the web view bridge reads it: arguments only when `args` is a plain object.
+PostedMessage ConsumeMessage(FuzzedDataProvider& in) {
+  PostedMessage message;
+  message.message = ConsumeValue(in, kObjectKind, kTexts);
+  if (!std::holds_alternative<JsObject>(message.message))
+    return message;
+  message.cmd = ConsumeValue(in, kStringKind, kCommands);
+  message.args = ConsumeValue(in, kObjectKind, kTexts);
+  if (!std::holds_alternative<JsObject>(message.args))
+    return message;
+  const int count = in.ConsumeIntegralInRange(0, 5);
+  for (int i = 0; i < count; ++i) {
+    std::string name = ConsumeText(in, kArgumentNames);
+    message.arg_values.insert_or_assign(
+        std::move(name), ConsumeValue(in, in.ConsumeIntegralInRange<std::size_t>(2, 4), kTexts));
+  }
+  return message;
+}
+
+std::optional<Monitor> ConsumeMonitor(FuzzedDataProvider& in) {
+  if (in.ConsumeBool())
+    return std::nullopt;
+  return Monitor{in.ConsumeIntegral<std::int32_t>(), in.ConsumeIntegral<std::int32_t>(),
+                 in.ConsumeIntegral<std::uint32_t>(), in.ConsumeIntegral<std::uint32_t>(),
+                 in.ConsumeFloatingPointInRange(0.5, 4.0)};
+}
+
+struct Outcome {
+  const Caller& caller;
+  const PostedMessage& message;
+  const Reply& reply;
+  const RecordingWindow& window;
+  bool tray_hosted;
+
+  [[noreturn]] void Fail(std::string_view what) const {
+    std::fprintf(stderr, "page message: %.*s\n", static_cast<int>(what.size()), what.data());
+    std::fprintf(stderr, "  reply: %s %s\n", reply ? "value" : "error",
+                 reply ? reply->c_str() : reply.error().c_str());
+    for (const std::string& call : window.calls)
+      std::fprintf(stderr, "  window call: %s\n", call.c_str());
+    std::abort();
+  }
+
+  // An error that mentions every fragment, with no window touched.
+  void ExpectError(std::initializer_list<std::string> fragments) const {
+    if (reply)
+      Fail("accepted what should be refused");
+    for (const std::string& fragment : fragments) {
+      if (reply.error().find(fragment) == std::string::npos)
+        Fail("error text does not name " + fragment);
+    }
+    if (!window.calls.empty())
+      Fail("a refused call touched the window");
+  }
+
+  // The first required argument that is missing or of the wrong kind, if any.
+  std::optional<std::string> BadArgument(std::string_view command) const {
+    struct Needed {
+      std::string_view command, name;
+      bool number;
+    };
+    static constexpr Needed kNeeded[] = {
+        {"window.set_size", "width", true},           {"window.set_size", "height", true},
+        {"window.set_position", "x", true},           {"window.set_position", "y", true},
+        {"window.set_always_on_top", "value", false},
+    };
+    for (const Needed& needed : kNeeded) {
+      if (needed.command != command)
+        continue;
+      const auto it = message.arg_values.find(needed.name);
+      const bool good = it != message.arg_values.end() &&
+                        (needed.number ? std::holds_alternative<double>(it->second) &&
+                                             std::isfinite(std::get<double>(it->second))
+                                       : std::holds_alternative<bool>(it->second));
+      if (!good)
+        return std::string(needed.name);
+    }
+    return std::nullopt;
+  }
+
+  std::string ExpectedCall(std::string_view command) const {
+    const auto number = [&](std::string_view name) {
+      return Describe(std::get<double>(message.arg_values.find(name)->second));
+    };
+    if (command == "window.set_size")
+      return "set_size " + number("width") + " " + number("height");
+    if (command == "window.set_position")
+      return "set_position " + number("x") + " " + number("y");
+    if (command == "window.set_always_on_top") {
+      return std::get<bool>(message.arg_values.find("value")->second) ? "set_always_on_top true"
+                                                                      : "set_always_on_top false";
+    }
+    if (command == "window.hide")
+      return tray_hosted ? "hide" : "minimize";
+    return std::string(command.substr(std::string_view("window.").size()));
+  }
+
+  void Check() const {
+    if (!std::holds_alternative<JsObject>(message.message))
+      return ExpectError({"invalid message"});
+    const auto* command = std::get_if<std::string>(&message.cmd);
+    if (command == nullptr)
+      return ExpectError({"`cmd`"});
+    if (!std::holds_alternative<JsObject>(message.args))
+      return ExpectError({"invalid args", "`" + *command + "`"});
+
+    if (*command == countdeck::kExecuteActionCommand) {
+      const auto it = message.arg_values.find("action");
+      if (it == message.arg_values.end() || !std::holds_alternative<std::string>(it->second))
+        return ExpectError({"`action`", "`execute_action`"});
+      const std::string& action = std::get<std::string>(it->second);
+      if (action == "shutdown" || action == "restart" || action == "sleep")
+        return ExpectError({"(os error 2)"});  // found no program: nothing started
+      return ExpectError({"Unknown action"});
+    }
+
+    const bool window_operation = std::ranges::find(countdeck::kWindowOperations, *command) !=
+                                  std::end(countdeck::kWindowOperations);
+    const bool granted = window_operation && caller.window_label == "main" &&
+                         caller.origin == countdeck::kPageOrigin;
+    if (!granted)
+      return ExpectError({*command});
+    if (const auto bad = BadArgument(*command))
+      return ExpectError({"`" + *bad + "`", "`" + *command + "`"});
+
+    const std::string expected_call = ExpectedCall(*command);
+    if (window.calls.size() != 1 || window.calls.front() != expected_call)
+      Fail("the window did not get exactly " + expected_call);
+    const bool failed = window.fail || (*command == "window.current_monitor" && !window.monitor);
+    if (failed) {
+      if (reply || reply.error() != "window gone")
+        Fail("a failed window call was not reported as it failed");
+      return;
+    }
+    if (!reply)
+      Fail("a granted call with good arguments failed");
+    const bool monitor_reply = *command == "window.current_monitor" && window.monitor.value();
+    if (monitor_reply ? !reply->starts_with("{\"position\":{\"x\":") : *reply != "null")
+      Fail("unexpected reply");
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // execute_action may be reached with a real action; with no program on PATH it can only fail.
+  struct stat info;
+  if (stat(kNoPrograms, &info) == 0 || setenv("PATH", kNoPrograms, 1) != 0) {
+    std::fprintf(stderr, "page message: cannot empty PATH; refusing to run\n");
+    std::abort();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const countdeck::GrantTable grants = countdeck::BuildGrantTable();
+  static const CommandTable commands = [] {
+    CommandTable table;
+    table.Add(std::string(countdeck::kExecuteActionCommand), countdeck::app::ExecuteActionCommand);
+    return table;
+  }();
+
+  FuzzedDataProvider in(data, size);
+  const Caller caller{ConsumeText(in, kLabels), ConsumeText(in, kLabels),
+                      ConsumeText(in, kOrigins)};
+  RecordingWindow window;
+  window.fail = in.ConsumeIntegralInRange(0, 7) == 0;
+  if (in.ConsumeIntegralInRange(0, 7) == 0)
+    window.monitor = std::unexpected("window gone");
+  else
+    window.monitor = ConsumeMonitor(in);
+  const bool tray_hosted = in.ConsumeBool();
+  const PostedMessage message = ConsumeMessage(in);
+
+  const PageBridgeContext context{
+      grants, commands,
+      [&window](std::string_view label) -> Window* { return label == "main" ? &window : nullptr; },
+      [tray_hosted] { return tray_hosted; }};
+  const Reply reply = countdeck::app::HandlePageMessage(context, caller, message);
+  Outcome{caller, message, reply, window, tray_hosted}.Check();
+  return 0;
+}
