@@ -1,5 +1,5 @@
-# The built page becomes C++: npm run build in ui/ -> ui/dist -> embed-assets -> a generated source
-# of countdeck_core. Rebuilds whenever a page source changes.
+# The built page becomes C++: npm run build in ui/ -> ui/dist (copied to the build folder) ->
+# embed-assets -> a generated source of countdeck_core. Rebuilds whenever a page source changes.
 set(COUNTDECK_UI_DIR "${CMAKE_SOURCE_DIR}/ui")
 set(COUNTDECK_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 file(MAKE_DIRECTORY "${COUNTDECK_GENERATED_DIR}")
@@ -33,14 +33,15 @@ if(EXISTS "${COUNTDECK_UI_DIR}/index.html" AND EXISTS "${COUNTDECK_UI_DIR}/packa
   add_custom_command(
     OUTPUT "${page_stamp}"
     COMMAND "${CMAKE_COMMAND}" -DUI_DIR=${COUNTDECK_UI_DIR} -DNPM=${COUNTDECK_NPM}
-            -DSTAMP=${page_stamp} -DFILES=${page_list_hash}
+            -DSNAPSHOT=${COUNTDECK_GENERATED_DIR}/page -DSTAMP=${page_stamp}
+            -DFILES=${page_list_hash}
             -P "${CMAKE_SOURCE_DIR}/cmake/BuildPage.cmake"
     DEPENDS ${countdeck_page_sources} ${countdeck_page_config}
             "${CMAKE_SOURCE_DIR}/cmake/BuildPage.cmake"
     COMMENT "Building the page (npm run build in ui/)"
     USES_TERMINAL
     VERBATIM)
-  countdeck_embed_page("${COUNTDECK_UI_DIR}/dist" "${COUNTDECK_PAGE_ASSETS_CPP}" EmbeddedAssetTable
+  countdeck_embed_page("${COUNTDECK_GENERATED_DIR}/page" "${COUNTDECK_PAGE_ASSETS_CPP}" EmbeddedAssetTable
                        DEPENDS "${page_stamp}")
 else()
   message(WARNING "ui/ holds no page yet (no ui/index.html): the program embeds an empty page.")
