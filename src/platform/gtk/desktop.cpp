@@ -1,6 +1,7 @@
 // GTK initialisation and the main loop.
 #include "platform/gtk/desktop.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -9,6 +10,12 @@ namespace countdeck::platform::gtk {
 namespace {
 
 int exit_status = 0;
+
+// A polite end request (session logout, `kill`) tears down like the tray's Exit.
+gboolean OnTerminate(gpointer) {
+  QuitEventLoop(0);
+  return G_SOURCE_REMOVE;
+}
 
 }  // namespace
 
@@ -22,6 +29,8 @@ Status OpenDisplay() {
 }
 
 int RunEventLoop() {
+  g_unix_signal_add(SIGTERM, OnTerminate, nullptr);
+  g_unix_signal_add(SIGINT, OnTerminate, nullptr);
   gtk_main();
   return exit_status;
 }

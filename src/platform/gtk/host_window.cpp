@@ -34,18 +34,19 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
     : window_(AddRef(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))),
       content_(content),
       maximizable_(config.maximizable),
+      fixed_size_(!config.resizable),
       on_destroyed_(std::move(on_destroyed)) {
   GtkWindow* window = window_.get();
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_decorated(window, config.decorations);
-  gtk_window_set_resizable(window, config.resizable);
+  // A non-resizable GTK window takes the page's natural size and ignores resize requests, so
+  // the window stays resizable for the program and the size hints keep the user from resizing.
+  gtk_window_set_resizable(window, TRUE);
   gtk_window_set_keep_above(window, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
   gtk_window_set_accept_focus(window, config.focusable);
   gtk_window_set_focus_on_map(window, config.focus);
-  gtk_window_set_default_size(window, Round(config.width), Round(config.height));
-  // A fixed-size window takes its content's size, so the content carries the requested size.
-  gtk_widget_set_size_request(content_, Round(config.width), Round(config.height));
+  ApplySize(Round(config.width), Round(config.height));
   if (icon.rgba.size() == static_cast<std::size_t>(icon.width * icon.height * 4)) {
     if (auto pixbuf = IconPixbuf(icon))
       gtk_window_set_icon(window, pixbuf.get());
@@ -69,6 +70,7 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
   g_signal_connect(window, "destroy", G_CALLBACK(OnDestroy), this);
   gtk_container_add(GTK_CONTAINER(window), content_);
   gtk_widget_show(content_);
+  gtk_widget_grab_focus(content_);  // keys go to the page from the start
   if (config.visible)
     gtk_widget_show(GTK_WIDGET(window));
 }
@@ -79,6 +81,21 @@ HostWindow::~HostWindow() {
     g_signal_handlers_disconnect_by_data(content_, this);
     gtk_widget_destroy(GTK_WIDGET(window_.get()));
   }
+}
+
+void HostWindow::ApplySize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  if (fixed_size_) {
+    GdkGeometry geometry{};
+    geometry.min_width = geometry.max_width = width;
+    geometry.min_height = geometry.max_height = height;
+    gtk_window_set_geometry_hints(
+        window_.get(), nullptr, &geometry,
+        static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  }
+  gtk_window_set_default_size(window_.get(), width, height);
+  gtk_window_resize(window_.get(), width, height);
 }
 
 Status HostWindow::Alive() const {
@@ -170,10 +187,7 @@ Status HostWindow::SetPosition(double x, double y) {
 Status HostWindow::SetSize(double width, double height) {
   if (auto alive = Alive(); !alive)
     return alive;
-  const int w = std::max(1, Round(width));
-  const int h = std::max(1, Round(height));
-  gtk_widget_set_size_request(content_, w, h);
-  gtk_window_resize(window_.get(), w, h);
+  ApplySize(std::max(1, Round(width)), std::max(1, Round(height)));
   return {};
 }
 
@@ -190,11 +204,8 @@ Status HostWindow::Center() {
   GdkRectangle area;
   gdk_monitor_get_geometry(monitor, &area);
   // The size last asked for: a resize still on its way to the window manager counts already.
-  int width = 0;
-  int height = 0;
-  gtk_widget_get_size_request(content_, &width, &height);
-  gtk_window_move(window_.get(), area.x + (area.width - width) / 2,
-                  area.y + (area.height - height) / 2);
+  gtk_window_move(window_.get(), area.x + (area.width - width_) / 2,
+                  area.y + (area.height - height_) / 2);
   return {};
 }
 

@@ -52,10 +52,15 @@ class HostWindow : public platform::Window {
   static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static void OnDestroy(GtkWidget* widget, gpointer self);
   Status Alive() const;
+  // Sets the size; a fixed-size window gets it as its only allowed size.
+  void ApplySize(int width, int height);
 
   GObjectPtr<GtkWindow> window_;
   GtkWidget* content_;
   bool maximizable_;
+  bool fixed_size_;
+  int width_ = 0;  // logical pixels, as last asked for
+  int height_ = 0;
   bool destroyed_ = false;
   std::optional<Press> press_;
   std::function<void()> on_destroyed_;

@@ -1,0 +1,332 @@
+"""End-to-end harness: a private desktop (Xvfb + xcompmgr, a private D-Bus session bus, a
+temporary XDG_DATA_HOME, fake power commands first on PATH) and the real countdeck binary in it.
+
+Every process is started here and stopped by the PID recorded when it started; every wait polls a
+condition with a generous deadline (the machine is shared and slow at times).
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BINARY = os.environ.get("COUNTDECK_BINARY", "")
+ARTIFACTS = os.environ.get("COUNTDECK_E2E_ARTIFACTS", tempfile.gettempdir())
+SYSTEM_PYTHON = "/usr/bin/python3"  # has PyGObject, which the fake tray host needs
+TITLE = "VXT-52 Control Unit"
+SCREEN = (1920, 1080)
+WAIT = 60.0  # seconds; generous on a busy 2-core machine
+
+FAKE_POWER_COMMAND = """#!/bin/sh
+# Records how it was called instead of acting.
+printf '%s %s\\n' "$(basename "$0")" "$*" >> "$COUNTDECK_FAKE_POWER_LOG"
+"""
+
+
+def wait_for(condition, what, timeout=WAIT, interval=0.1):
+    """Polls `condition` until it returns something truthy, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Processes:
+    """The processes one test started, stopped in reverse order by their recorded PIDs."""
+
+    def __init__(self):
+        self._started = []
+
+    def start(self, name, argv, **kwargs):
+        process = subprocess.Popen(argv, start_new_session=True, **kwargs)
+        self._started.append((name, process))
+        return process
+
+    def stop(self, process, timeout=30):
+        if process.poll() is None:
+            os.kill(process.pid, signal.SIGTERM)
+            try:
+                process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                os.kill(process.pid, signal.SIGKILL)
+                process.wait()
+        return process.returncode
+
+    def stop_all(self):
+        for _, process in reversed(self._started):
+            self.stop(process)
+        self._started.clear()
+
+
+class LineReader:
+    """Collects a child's output lines on a thread, so tests can wait for one."""
+
+    def __init__(self, stream, copy_to=None):
+        self.lines = []
+        self._copy_to = copy_to
+        self._thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self._thread.start()
+
+    def _read(self, stream):
+        for raw in iter(stream.readline, b""):
+            line = raw.decode(errors="replace").rstrip("\n")
+            self.lines.append(line)
+            if self._copy_to is not None:
+                print(line, file=self._copy_to, flush=True)
+
+    def find(self, pattern):
+        for line in list(self.lines):
+            match = re.search(pattern, line)
+            if match:
+                return match
+        return None
+
+    def text(self):
+        return "\n".join(self.lines)
+
+
+class Desktop:
+    """A private X display with a compositor, a session bus, temporary user folders and fake
+    power commands. `session_bus=False` leaves the program without any session bus."""
+
+    def __init__(self, processes, session_bus=True):
+        self.processes = processes
+        self.root = tempfile.mkdtemp(prefix="countdeck-e2e-")
+        self.power_log = os.path.join(self.root, "power-commands.log")
+        self.env = dict(os.environ)
+        self._start_display()
+        self._start_bus(session_bus)
+        self._install_fake_power_commands()
+        for var in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
+            path = os.path.join(self.root, var.lower())
+            os.makedirs(path, mode=0o700)
+            self.env[var] = path
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env["NO_AT_BRIDGE"] = "1"  # no accessibility bus to look for
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        self.processes.start(
+            "Xvfb",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as displayfd:
+            number = displayfd.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        self.env["DISPLAY"] = f":{number}"
+        # Transparency shows only under a compositing manager.
+        self.processes.start("xcompmgr", ["xcompmgr"], env=self.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _start_bus(self, session_bus):
+        if not session_bus:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.root, "no-bus")
+            return
+        bus = self.processes.start(
+            "dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                            "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise AssertionError("dbus-daemon did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _install_fake_power_commands(self):
+        bin_dir = os.path.join(self.root, "bin")
+        os.makedirs(bin_dir)
+        for name in ("systemctl", "shutdown", "rundll32.exe"):
+            path = os.path.join(bin_dir, name)
+            with open(path, "w") as script:
+                script.write(FAKE_POWER_COMMAND)
+            os.chmod(path, 0o755)
+        self.env["PATH"] = bin_dir + os.pathsep + self.env["PATH"]
+        self.env["COUNTDECK_FAKE_POWER_LOG"] = self.power_log
+
+    def power_commands(self):
+        if not os.path.exists(self.power_log):
+            return []
+        with open(self.power_log) as log:
+            return log.read().splitlines()
+
+    def run(self, *argv, check=True):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=check,
+                              timeout=WAIT)
+
+    def start_tray_host(self):
+        """A fake StatusNotifierWatcher; answers its output reader."""
+        watcher = self.processes.start(
+            "fake watcher", [SYSTEM_PYTHON, os.path.join(HERE, "fake_watcher.py")],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        output = LineReader(watcher.stdout)
+        wait_for(lambda: output.find(r"^watcher ready"), "the fake tray host")
+        return output
+
+    def screenshot(self, name):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        path = os.path.join(ARTIFACTS, name)
+        self.run("import", "-window", "root", path)
+        return path
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Countdeck:
+    """The program under test, started directly so its exit status can be read."""
+
+    def __init__(self, desktop, automation_port=None):
+        self.desktop = desktop
+        env = dict(desktop.env)
+        if automation_port is not None:
+            env["WEBKIT_INSPECTOR_SERVER"] = f"127.0.0.1:{automation_port}"
+        self.process = desktop.processes.start(
+            "countdeck", [BINARY], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.stdout = LineReader(self.process.stdout)
+        self.stderr = LineReader(self.process.stderr, copy_to=sys.stderr)
+        self.window = None
+
+    def wait_for_window(self):
+        def find():
+            self.assert_running()
+            found = self.desktop.run("xdotool", "search", "--name", f"^{TITLE}$", check=False)
+            ids = found.stdout.split()
+            return ids[0] if ids else None
+
+        self.window = wait_for(find, "the console window")
+        return self.window
+
+    def assert_running(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"countdeck ended with {self.process.returncode}:\n"
+                                 + self.stderr.text())
+
+    def window_info(self):
+        """Position, size and map state from the X server."""
+        text = self.desktop.run("xwininfo", "-id", self.window).stdout
+        field = lambda label: re.search(rf"{label}:\s+(\S+)", text).group(1)
+        return {
+            "x": int(field("Absolute upper-left X")), "y": int(field("Absolute upper-left Y")),
+            "width": int(field("Width")), "height": int(field("Height")),
+            "viewable": field("Map State") == "IsViewable",
+        }
+
+    def wait_for_window_state(self, what, **expected):
+        return wait_for(
+            lambda: (info := self.window_info()) and all(info[k] == v for k, v in expected.items())
+            and info, f"{what} (wanted {expected}, last {self.window_info()})")
+
+    def tray_item_name(self):
+        return f"org.kde.StatusNotifierItem-{self.process.pid}-1"
+
+    def wait_for_exit(self):
+        wait_for(lambda: self.process.poll() is not None, "countdeck to end")
+        return self.process.returncode
+
+
+class WebDriver:
+    """WebKitWebDriver attached to the running program's automation server: checks inside the
+    page. Test builds only (COUNTDECK_AUTOMATION)."""
+
+    def __init__(self, processes, env, automation_port):
+        self.port = free_port()
+        self.process = processes.start(
+            "WebKitWebDriver",
+            ["WebKitWebDriver", f"--port={self.port}", f"--target=127.0.0.1:{automation_port}"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.base = f"http://127.0.0.1:{self.port}"
+        wait_for(self._ready, "WebKitWebDriver")
+        self.session = wait_for(self._new_session, "a WebDriver session with countdeck")
+        wait_for(lambda: self.execute("return document.readyState") == "complete",
+                 "the page to load")
+
+    def _request(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=WAIT) as response:
+                return json.load(response)["value"]
+        except urllib.error.HTTPError as error:
+            raise AssertionError(f"WebDriver {method} {path}: {error.read().decode()}") from None
+
+    def _ready(self):
+        try:
+            return self._request("GET", "/status").get("ready")
+        except (urllib.error.URLError, ConnectionError, AssertionError):
+            return False
+
+    def _new_session(self):
+        try:
+            value = self._request("POST", "/session", {"capabilities": {}})
+        except AssertionError:
+            return None  # the program's automation server is not up yet
+        return value["sessionId"]
+
+    def execute(self, script, *args):
+        return self._request("POST", f"/session/{self.session}/execute/sync",
+                             {"script": script, "args": list(args)})
+
+    def post_to_host(self, message):
+        """Posts a raw message to the host bridge: ("ok", value) or ("error", text)."""
+        return tuple(self._request("POST", f"/session/{self.session}/execute/async", {
+            "script": """const [message, done] = arguments;
+                window.webkit.messageHandlers.countdeck.postMessage(message).then(
+                    (value) => done(["ok", value]), (error) => done(["error", error.message]));""",
+            "args": [message]}))
+
+    def call(self, cmd, args=None):
+        return self.post_to_host({"cmd": cmd, "args": {} if args is None else args})
+
+    def click(self, css):
+        element = self._request("POST", f"/session/{self.session}/element",
+                                {"using": "css selector", "value": css})
+        element_id = next(iter(element.values()))
+        self._request("POST", f"/session/{self.session}/element/{element_id}/click", {})
+
+    def close(self):
+        # The session's end would close the window: leave the program alone and just detach.
+        pass
+
+
+class DesktopTest(unittest.TestCase):
+    """Base: one private desktop per test, everything stopped afterwards."""
+
+    session_bus = True
+
+    def setUp(self):
+        if not BINARY or not os.access(BINARY, os.X_OK):
+            self.fail("COUNTDECK_BINARY must name the built program")
+        self.processes = Processes()
+        self.addCleanup(self.processes.stop_all)
+        self.desktop = Desktop(self.processes, session_bus=self.session_bus)
+        self.addCleanup(self.desktop.remove)
+
+    def start_countdeck(self, driven=False):
+        port = free_port() if driven else None
+        app = Countdeck(self.desktop, automation_port=port)
+        app.wait_for_window()
+        driver = WebDriver(self.processes, self.desktop.env, port) if driven else None
+        return app, driver

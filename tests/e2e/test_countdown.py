@@ -1,0 +1,53 @@
+"""The console's countdown from the keyboard to the power command, and its tick while hidden."""
+import time
+import unittest
+
+from harness import DesktopTest, wait_for
+
+
+class KeyboardCountdown(DesktopTest):
+    def test_one_m_enter_runs_poweroff_about_two_seconds_later(self):
+        app, _ = self.start_countdeck()
+        app.wait_for_window_state("the console on screen", viewable=True)
+        self.desktop.run("xdotool", "windowfocus", "--sync", app.window)
+        # 1 second, M turns the knob from alarm to shutdown, Enter engages.
+        self.desktop.run("xdotool", "key", "--delay", "200", "1", "m")
+        engaged = time.monotonic()
+        self.desktop.run("xdotool", "key", "Return")
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called")
+        elapsed = time.monotonic() - engaged
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        # One tick shows 00:00:00, the next executes.
+        self.assertGreaterEqual(elapsed, 1.5)
+        app.assert_running()
+
+
+class HiddenTick(DesktopTest):
+    def test_tick_stays_at_one_second_while_hidden(self):
+        self.desktop.start_tray_host()
+        app, driver = self.start_countdeck(driven=True)
+        driver.execute("""window.__ticks = [];
+            const digits = document.querySelector(".digits");
+            new MutationObserver(() => window.__ticks.push(performance.now()))
+                .observe(digits, { subtree: true, characterData: true, childList: true });
+            for (const key of ["6", "0", "Enter"]) {
+              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
+            }""")
+        self.assertEqual(driver.call("window.hide"), ("ok", None))
+        app.wait_for_window_state("hidden", viewable=False)
+        hidden_at = driver.execute("return performance.now()")
+        # Throttling of hidden pages sets in after a few seconds: watch well past that.
+        def ticks_since_hidden():
+            ticks = [t for t in driver.execute("return window.__ticks") if t > hidden_at]
+            return ticks[:16] if len(ticks) >= 16 else None
+
+        ticks = wait_for(ticks_since_hidden, "16 ticks while hidden", interval=1.0)
+        intervals = [later - earlier for earlier, later in zip(ticks, ticks[1:])]
+        self.assertLess(max(intervals), 1400, intervals)
+        self.assertAlmostEqual(sum(intervals) / len(intervals), 1000, delta=60)
+        self.assertEqual(app.window_info()["viewable"], False)
+
+
+if __name__ == "__main__":
+    unittest.main()

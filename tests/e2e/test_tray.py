@@ -1,0 +1,91 @@
+"""The tray icon as a tray host drives it over D-Bus, and start-up without a tray."""
+import re
+import unittest
+
+from harness import SCREEN, DesktopTest, wait_for
+
+ITEM_PATH = "/StatusNotifierItem"
+ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+MENU_PATH = "/MenuBar"
+
+
+class TrayIcon(DesktopTest):
+    def setUp(self):
+        super().setUp()
+        self.tray_host = self.desktop.start_tray_host()
+
+    def start_registered(self):
+        app, driver = self.start_countdeck()
+        wait_for(lambda: self.tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+                 "the icon to register with the tray host")
+        return app
+
+    def item_call(self, app, method, *args):
+        return self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
+                                "--object-path", ITEM_PATH, "--method",
+                                f"{ITEM_INTERFACE}.{method}", "--", *map(str, args)).stdout
+
+    def menu_ids(self, app):
+        layout = self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
+                                  "--object-path", MENU_PATH, "--method",
+                                  "com.canonical.dbusmenu.GetLayout", "--", "0", "-1",
+                                  "@as []").stdout
+        return {label: int(item_id)
+                for item_id, label in re.findall(r"<\((\d+), \{'label': <'([^']*)'>", layout)}
+
+    def click_menu(self, app, item_id):
+        self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
+                         "--object-path", MENU_PATH, "--method", "com.canonical.dbusmenu.Event",
+                         "--", str(item_id), "clicked", "<int32 0>", "0")
+
+    def test_menu_has_its_two_items_in_order(self):
+        app = self.start_registered()
+        self.assertEqual(list(self.menu_ids(app)), ["Open Compact Unit", "Exit"])
+
+    def test_activate_hides_then_shows_next_to_the_point(self):
+        app = self.start_registered()
+        app.wait_for_window_state("the console on screen", viewable=True)
+        self.item_call(app, "Activate", 1700, 1045)
+        app.wait_for_window_state("hidden by a left click", viewable=False)
+        self.item_call(app, "Activate", 1700, 1045)
+        # Centred on the point, 10 px above it: the point is in the lower half of the monitor.
+        app.wait_for_window_state("shown next to the icon", viewable=True, x=1700 - 160,
+                                  y=1045 - 160 - 10)
+
+    def test_show_goes_to_corner_then_next_to_right_clicked_icon(self):
+        app = self.start_registered()
+        self.click_menu(app, self.menu_ids(app)["Open Compact Unit"])
+        app.wait_for_window_state("at the corner", viewable=True, x=SCREEN[0] - 340,
+                                  y=SCREEN[1] - 220)
+        self.item_call(app, "ContextMenu", 1700, 5)
+        self.click_menu(app, self.menu_ids(app)["Open Compact Unit"])
+        app.wait_for_window_state("below the icon at the top", x=1540, y=15)
+
+    def test_exit_ends_the_program_with_status_zero(self):
+        app = self.start_registered()
+        self.click_menu(app, self.menu_ids(app)["Exit"])
+        self.assertEqual(app.wait_for_exit(), 0)
+        self.assertEqual(self.desktop.power_commands(), [])
+
+
+class NoTrayHost(DesktopTest):
+    def test_hide_minimises_instead_so_the_window_is_not_stranded(self):
+        app, driver = self.start_countdeck(driven=True)
+        self.assertEqual(driver.call("window.hide"), ("ok", None))
+        # A later request is answered only after the hide request was handled.
+        driver.call("window.current_monitor")
+        self.assertTrue(app.window_info()["viewable"])
+
+
+class NoSessionBus(DesktopTest):
+    session_bus = False
+
+    def test_starts_without_tray_and_says_so(self):
+        app, _ = self.start_countdeck()
+        app.wait_for_window_state("the console on screen", viewable=True)
+        wait_for(lambda: app.stderr.find("starting without a tray icon"), "the notice on stderr")
+        app.assert_running()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,148 @@
+"""The console window: how it appears, the page's window operations, refused and malformed
+page calls, and navigation locked to the page origin."""
+import http.server
+import threading
+import time
+import unittest
+
+from harness import SCREEN, TITLE, DesktopTest, wait_for
+
+
+def pixel(desktop, image, x, y):
+    return desktop.run("convert", image, "-format", f"%[pixel:p{{{x},{y}}}]", "info:").stdout
+
+
+class WindowAppearance(DesktopTest):
+    def test_shows_full_console_with_title_and_transparent_corners(self):
+        app, _ = self.start_countdeck()
+        info = app.wait_for_window_state("the console on screen", viewable=True, width=640,
+                                         height=780)
+        self.assertEqual(self.desktop.run("xdotool", "getwindowname", app.window).stdout.strip(),
+                         TITLE)
+
+        # Wait until the page has painted the panel, then compare a rounded corner of the
+        # window with the bare desktop far away from it.
+        desktop_colour = lambda shot: pixel(self.desktop, shot, SCREEN[0] - 5, SCREEN[1] - 5)
+
+        def painted_screenshot():
+            shot = self.desktop.screenshot("console-window.png")
+            centre = pixel(self.desktop, shot, info["x"] + 320, info["y"] + 390)
+            return shot if centre != desktop_colour(shot) else None
+
+        shot = wait_for(painted_screenshot, "the page to paint the console")
+        self.assertEqual(pixel(self.desktop, shot, info["x"], info["y"]), desktop_colour(shot))
+
+
+class PageWindowOperations(DesktopTest):
+    def setUp(self):
+        super().setUp()
+        self.desktop.start_tray_host()
+        self.app, self.driver = self.start_countdeck(driven=True)
+
+    def test_size_position_centre_monitor_and_visibility(self):
+        self.assertEqual(self.driver.call("window.current_monitor"), ("ok", {
+            "position": {"x": 0, "y": 0}, "size": {"width": SCREEN[0], "height": SCREEN[1]},
+            "scaleFactor": 1}))
+        self.assertEqual(self.driver.call("window.set_size", {"width": 320, "height": 160}),
+                         ("ok", None))
+        self.app.wait_for_window_state("compact size", width=320, height=160)
+        self.driver.call("window.set_position", {"x": 100, "y": 50})
+        self.app.wait_for_window_state("moved", x=100, y=50)
+        self.driver.call("window.center")
+        self.app.wait_for_window_state("centred", x=(SCREEN[0] - 320) // 2,
+                                       y=(SCREEN[1] - 160) // 2)
+        self.assertEqual(self.driver.call("window.set_always_on_top", {"value": True}),
+                         ("ok", None))
+        self.driver.call("window.hide")
+        self.app.wait_for_window_state("hidden", viewable=False)
+        self.driver.call("window.show")
+        self.app.wait_for_window_state("shown again", viewable=True)
+
+    def test_refused_and_malformed_calls_reject_and_run_nothing(self):
+        cases = [
+            # message, words the error text must contain
+            ({"cmd": "window.maximize", "args": {}}, ["window.maximize"]),
+            ({"cmd": "window.set_focus", "args": {}}, ["window.set_focus"]),
+            ({"cmd": "window.unminimize", "args": {}}, ["window.unminimize"]),
+            ({"cmd": "fs.read_file", "args": {"path": "/etc/passwd"}}, ["fs.read_file"]),
+            ("window.close", ["invalid message"]),
+            ({"args": {}}, ["`cmd`"]),
+            ({"cmd": 7, "args": {}}, ["`cmd`"]),
+            ({"cmd": "window.close", "args": []}, ["window.close", "args"]),
+            ({"cmd": "window.close"}, ["window.close", "args"]),
+            ({"cmd": "window.set_size", "args": {"width": "wide", "height": 100}},
+             ["`width`", "window.set_size"]),
+            ({"cmd": "window.set_position", "args": {"x": 1}}, ["`y`", "window.set_position"]),
+            ({"cmd": "window.set_always_on_top", "args": {"value": "yes"}},
+             ["`value`", "window.set_always_on_top"]),
+            ({"cmd": "execute_action", "args": {}}, ["`action`", "execute_action"]),
+            ({"cmd": "execute_action", "args": {"action": 3}}, ["`action`", "execute_action"]),
+        ]
+        for message, words in cases:
+            with self.subTest(message=message):
+                outcome, text = self.driver.post_to_host(message)
+                self.assertEqual(outcome, "error")
+                for word in words:
+                    self.assertIn(word, text)
+        info = self.app.window_info()
+        self.assertEqual((info["width"], info["height"], info["viewable"]), (640, 780, True))
+        self.assertEqual(self.desktop.power_commands(), [])
+
+
+class RecordingServer(http.server.ThreadingHTTPServer):
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), self.Handler)
+        self.paths = []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            self.server.paths.append(self.path)
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.end_headers()
+            self.wfile.write(b"<p>foreign</p>")
+
+        def log_message(self, *args):
+            pass
+
+
+class NavigationLock(DesktopTest):
+    def test_no_document_of_another_origin_loads(self):
+        server = RecordingServer()
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        foreign = f"http://127.0.0.1:{server.server_address[1]}"
+
+        app, driver = self.start_countdeck(driven=True)
+        driver.execute("""const foreign = arguments[0];
+            const frame = document.createElement("iframe");
+            frame.src = foreign + "/subframe";
+            document.body.appendChild(frame);
+            const other = document.createElement("iframe");
+            other.srcdoc = "<p>inline</p>";
+            document.body.appendChild(other);
+            window.open(foreign + "/popup");
+            const link = document.createElement("a");
+            link.href = foreign + "/link";
+            document.body.appendChild(link);
+            link.click();
+            setTimeout(() => { location.href = foreign + "/top"; }, 0);""", foreign)
+        # The view answers the bridge afterwards, so every attempt has been decided by then; the
+        # short watch after that only gives a wrongly allowed load the time to reach the server.
+        self.assertEqual(driver.call("window.current_monitor")[0], "ok")
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            self.assertEqual(server.paths, [])
+            time.sleep(0.1)
+        self.assertEqual(driver.execute("return location.href"), "countdeck://app/index.html")
+        frames = driver.execute("""return [...document.querySelectorAll("iframe")].map(
+            (f) => { try { return f.contentDocument?.body?.innerHTML ?? ""; }
+                     catch (e) { return "unreachable"; } });""")
+        self.assertNotIn("<p>foreign</p>", frames)
+        self.assertNotIn("<p>inline</p>", frames)
+        self.assertEqual(app.window_info()["viewable"], True)
+
+
+if __name__ == "__main__":
+    unittest.main()
