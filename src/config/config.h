@@ -27,7 +27,7 @@ inline constexpr std::string_view kAppIdentifier = "dev.vxt52.countdeck";
 inline constexpr std::string_view kProductName = "countdeck";
 inline constexpr std::string_view kVersionText = "0.1.0";
 // Where `npm run dev` serves the page; only development builds would load it.
-inline constexpr std::string_view kDevServerUrl = "http://localhost:5173";
+inline constexpr std::string_view kDevServerUrl = "http://127.0.0.1:5173";
 
 struct SemanticVersion {
   std::uint64_t major = 0;
