@@ -1,0 +1,239 @@
+"""The console's sounds through the real audio stack: a private PulseAudio daemon with a null sink,
+its monitor recorded with parec while the real program runs under Xvfb (the end-to-end harness's
+private desktop) and is typed at with xdotool.
+
+Proves that an expired alarm-mode countdown really sounds and that ABORT silences it, and that a
+power-mode countdown gives its warning beep. The recording is the only witness: positions in it are
+sample counts taken when a key was pressed, so the checks hold however slow the machine is.
+"""
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+import unittest
+from array import array
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import WAIT, Countdeck, DesktopTest, wait_for  # noqa: E402
+
+RATE = 44100  # mono 16-bit: what parec is asked for
+WINDOW = RATE // 100  # loudness is judged per 10 ms
+LOUD = 300  # peak sample value that counts as sound; the null sink's silence is exact zeros
+# beep.wav sounds for 0.2 s, the click cues for under 0.08 s: counted in loud 10 ms windows.
+BEEP_WINDOWS = 14
+# The alarm's own pauses last about 1.2 s: longer quiet than this means it has stopped.
+ALARM_STOPPED_QUIET = 3.0
+SINK = "countdeck_test"
+FIRST_START = 180.0  # seconds; a fresh GStreamer registry is built on the first start
+
+
+def seconds(samples):
+    return samples / RATE
+
+
+def setUpModule():
+    # WebKit's helper processes outlive a stopped program for a moment; they come back to this
+    # process, which reaps them, instead of lingering as zombies.
+    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+
+def descendants(pid):
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        children.setdefault(int(stat[stat.rfind(")") + 2:].split()[1]), []).append(int(entry))
+    found, todo = [], list(children.get(pid, []))
+    while todo:
+        found.append(todo.pop())
+        todo.extend(children.get(found[-1], []))
+    return found
+
+
+def gone(pid):
+    try:
+        return os.waitpid(pid, os.WNOHANG)[0] == pid
+    except ChildProcessError:  # not (or no longer) ours to reap
+        return not os.path.exists(f"/proc/{pid}")
+
+
+def stop_with_helpers(processes, process):
+    """Stops the program, then waits for the web and network processes it had started."""
+    helpers = descendants(process.pid)
+    processes.stop(process)
+    for pid in helpers:
+        try:
+            wait_for(lambda: gone(pid), f"helper process {pid} to end", timeout=30)
+        except AssertionError:
+            os.kill(pid, signal.SIGKILL)
+            wait_for(lambda: gone(pid), f"helper process {pid} to be killed")
+
+
+class SoundServer:
+    """A private PulseAudio daemon whose only sink is a null sink, on a socket of its own."""
+
+    def __init__(self, desktop):
+        root = os.path.join(desktop.root, "pulse")
+        self.socket = os.path.join(root, "native")
+        env = dict(desktop.env)
+        for var, name in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_CONFIG_HOME", "config"),
+                          ("HOME", "home")):
+            os.makedirs(os.path.join(root, name), mode=0o700)
+            env[var] = os.path.join(root, name)
+        self.log = open(os.path.join(root, "daemon.log"), "w")
+        desktop.processes.start(
+            "pulseaudio",
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--disallow-exit", "--disable-shm", "--log-target=stderr",
+             "-L", f"module-null-sink sink_name={SINK} rate={RATE}",
+             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
+            env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        self.address = f"unix:{self.socket}"
+        wait_for(lambda: os.path.exists(self.socket), "the PulseAudio socket")
+        # Programs find it by PULSE_SERVER, nothing else of the machine's.
+        desktop.env["PULSE_SERVER"] = self.address
+
+    def close(self):
+        self.log.close()
+
+
+class Recording:
+    """parec on the null sink's monitor, read on a thread into one growing buffer of samples."""
+
+    def __init__(self, desktop, server):
+        self.samples = array("h")
+        self._lock = threading.Lock()
+        self._process = desktop.processes.start(
+            "parec",
+            ["parec", f"--server={server.address}", f"--device={SINK}.monitor", "--raw",
+             "--format=s16le", f"--rate={RATE}", "--channels=1", "--latency-msec=20"],
+            env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for(lambda: len(self) > RATE // 10, "the monitor recording to start")
+
+    def _read(self):
+        pending = b""
+        while chunk := self._process.stdout.read1(8192):
+            pending += chunk
+            whole = len(pending) - len(pending) % 2
+            with self._lock:
+                self.samples.frombytes(pending[:whole])
+            pending = pending[whole:]
+
+    def __len__(self):
+        with self._lock:
+            return len(self.samples)
+
+    def loud_windows(self, start, end=None):
+        """Start positions of the 10 ms windows in [start, end) whose peak is loud."""
+        with self._lock:
+            end = len(self.samples) if end is None else min(end, len(self.samples))
+            part = self.samples[start:end]
+        return [start + i for i in range(0, len(part) - WINDOW + 1, WINDOW)
+                if max(max(part[i:i + WINDOW]), -min(part[i:i + WINDOW])) >= LOUD]
+
+    def bursts(self, start, end=None, gap=0.1):
+        """Each burst of sound as (first loud window, number of loud windows); quiet shorter
+        than `gap` seconds joins."""
+        result = []
+        last = None
+        for position in self.loud_windows(start, end):
+            if result and position - last <= gap * RATE:
+                result[-1][1] += 1
+            else:
+                result.append([position, 1])
+            last = position
+        return [tuple(b) for b in result]
+
+    def wait_for_sound(self, after, what, timeout=WAIT):
+        return wait_for(lambda: (found := self.loud_windows(after)) and found[0], what, timeout)
+
+    def wait_for_quiet(self, after, duration, what, timeout=WAIT):
+        """Waits until `duration` seconds after the last sound are all quiet; returns where."""
+
+        def quiet_stretch():
+            end = len(self)
+            loud = self.loud_windows(after, end)
+            last = loud[-1] + WINDOW if loud else after
+            return end - last >= duration * RATE and last
+
+        return wait_for(quiet_stretch, what, timeout)
+
+
+class ConsoleSoundTest(DesktopTest):
+    def setUp(self):
+        super().setUp()
+        self.server = SoundServer(self.desktop)
+        self.addCleanup(self.server.close)
+        self.recording = Recording(self.desktop, self.server)
+        self.app = Countdeck(self.desktop)
+        self.addCleanup(stop_with_helpers, self.processes, self.app.process)
+        self.app.wait_for_window()
+        self.app.wait_for_window_state("the console on screen", viewable=True)
+        self.desktop.run("xdotool", "windowfocus", "--sync", self.app.window)
+        self.wait_until_console_clicks()
+
+    def key(self, name):
+        """Presses one key; returns the recording's position at the press."""
+        position = len(self.recording)
+        self.desktop.run("xdotool", "key", name)
+        return position
+
+    def wait_until_console_clicks(self):
+        """CLR sounds a click and changes nothing: pressed until heard, it shows that the page
+        takes keys and reaches the sound server."""
+        deadline = time.monotonic() + FIRST_START
+        while True:
+            self.app.assert_running()
+            pressed = self.key("c")
+            try:
+                self.recording.wait_for_sound(pressed, "the click of CLR", timeout=5)
+                break
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+        self.recording.wait_for_quiet(pressed, 0.5, "the click to end")
+
+    def test_expired_alarm_sounds_until_abort(self):
+        self.key("1")
+        entered = self.key("Return")
+        # One second to zero, one more to ring; then it keeps sounding (its pauses are short).
+        ringing = self.recording.wait_for_sound(entered + RATE, "the alarm", timeout=WAIT)
+        wait_for(lambda: len(self.recording) > ringing + 3 * RATE, "three seconds of alarm")
+        self.assertTrue(self.recording.loud_windows(len(self.recording) - 2 * RATE),
+                        "the alarm went quiet on its own")
+
+        aborted = self.key("q")
+        quiet_from = self.recording.wait_for_quiet(
+            aborted, ALARM_STOPPED_QUIET, "the alarm to stop after ABORT")
+        wait_for(lambda: len(self.recording) > quiet_from + 5 * RATE, "five more seconds")
+        self.assertEqual(self.recording.loud_windows(quiet_from), [], "the alarm came back")
+
+    def test_power_countdown_beeps_once_before_acting(self):
+        self.key("2")
+        turned = self.key("m")  # the knob turns from alarm to shutdown, with its switch sound
+        self.recording.wait_for_sound(turned, "the knob's switch sound")
+        self.recording.wait_for_quiet(turned, 0.5, "the knob's switch sound to end")
+        entered = self.key("Return")
+
+        beeps = lambda: [b for b in self.recording.bursts(entered) if b[1] >= BEEP_WINDOWS]
+        heard = wait_for(beeps, "the warning beep")[0][0]
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl")
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        self.recording.wait_for_quiet(heard, ALARM_STOPPED_QUIET, "quiet after the beep")
+
+        # The Enter click and one beep at one second remaining; nothing else.
+        bursts = self.recording.bursts(entered)
+        described = [(round(seconds(b - entered), 2), n) for b, n in bursts]
+        self.assertEqual(len(beeps()), 1, f"bursts (s after Enter, loud 10 ms windows): {described}")
+        self.assertLessEqual(len(bursts), 2, f"bursts: {described}")
+
+
+if __name__ == "__main__":
+    unittest.main()
