@@ -190,6 +190,13 @@ class Desktop:
         self.run("import", "-window", "root", path)
         return path
 
+    def pixel(self, image, x, y):
+        return self.run("convert", image, "-format", f"%[pixel:p{{{x},{y}}}]", "info:").stdout
+
+    def desktop_colour(self, image):
+        """The bare desktop, at the screen's far corner where the window never is here."""
+        return self.pixel(image, SCREEN[0] - 5, SCREEN[1] - 5)
+
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
 
@@ -237,6 +244,19 @@ class Countdeck:
         return wait_for(
             lambda: (info := self.window_info()) and all(info[k] == v for k, v in expected.items())
             and info, f"{what} (wanted {expected}, last {self.window_info()})")
+
+    def wait_for_paint(self):
+        """Waits until the page has painted the console's panel (the window's centre no longer
+        shows the desktop), so its keyboard handlers are in place; answers that screenshot."""
+        info = self.window_info()
+
+        def painted():
+            shot = self.desktop.screenshot("console-window.png")
+            centre = self.desktop.pixel(shot, info["x"] + info["width"] // 2,
+                                        info["y"] + info["height"] // 2)
+            return shot if centre != self.desktop.desktop_colour(shot) else None
+
+        return wait_for(painted, "the page to paint the console", interval=0.5)
 
     def tray_item_name(self):
         return f"org.kde.StatusNotifierItem-{self.process.pid}-1"
@@ -320,9 +340,11 @@ class DesktopTest(unittest.TestCase):
         if not BINARY or not os.access(BINARY, os.X_OK):
             self.fail("COUNTDECK_BINARY must name the built program")
         self.processes = Processes()
+        self.desktop = None
+        # Cleanups run last-in first-out: the processes stop before their folders go.
+        self.addCleanup(lambda: self.desktop and self.desktop.remove())
         self.addCleanup(self.processes.stop_all)
         self.desktop = Desktop(self.processes, session_bus=self.session_bus)
-        self.addCleanup(self.desktop.remove)
 
     def start_countdeck(self, driven=False):
         port = free_port() if driven else None

@@ -9,6 +9,7 @@ class KeyboardCountdown(DesktopTest):
     def test_one_m_enter_runs_poweroff_about_two_seconds_later(self):
         app, _ = self.start_countdeck()
         app.wait_for_window_state("the console on screen", viewable=True)
+        app.wait_for_paint()
         self.desktop.run("xdotool", "windowfocus", "--sync", app.window)
         # 1 second, M turns the knob from alarm to shutdown, Enter engages.
         self.desktop.run("xdotool", "key", "--delay", "200", "1", "m")

@@ -5,11 +5,7 @@ import threading
 import time
 import unittest
 
-from harness import SCREEN, TITLE, DesktopTest, wait_for
-
-
-def pixel(desktop, image, x, y):
-    return desktop.run("convert", image, "-format", f"%[pixel:p{{{x},{y}}}]", "info:").stdout
+from harness import SCREEN, TITLE, DesktopTest
 
 
 class WindowAppearance(DesktopTest):
@@ -20,17 +16,10 @@ class WindowAppearance(DesktopTest):
         self.assertEqual(self.desktop.run("xdotool", "getwindowname", app.window).stdout.strip(),
                          TITLE)
 
-        # Wait until the page has painted the panel, then compare a rounded corner of the
-        # window with the bare desktop far away from it.
-        desktop_colour = lambda shot: pixel(self.desktop, shot, SCREEN[0] - 5, SCREEN[1] - 5)
-
-        def painted_screenshot():
-            shot = self.desktop.screenshot("console-window.png")
-            centre = pixel(self.desktop, shot, info["x"] + 320, info["y"] + 390)
-            return shot if centre != desktop_colour(shot) else None
-
-        shot = wait_for(painted_screenshot, "the page to paint the console")
-        self.assertEqual(pixel(self.desktop, shot, info["x"], info["y"]), desktop_colour(shot))
+        # A rounded corner of the painted console shows the desktop behind it.
+        shot = app.wait_for_paint()
+        self.assertEqual(self.desktop.pixel(shot, info["x"], info["y"]),
+                         self.desktop.desktop_colour(shot))
 
 
 class PageWindowOperations(DesktopTest):
