@@ -1,4 +1,5 @@
 """Ending the program from the page, and a page setting kept across a restart."""
+import os
 import unittest
 
 from harness import DesktopTest
@@ -31,6 +32,9 @@ class StoredSettings(DesktopTest):
         driver.click('button[aria-label="System Settings"]')
         self.assertEqual(driver.execute(f"return document.querySelector('{LOOP_ALARM}')"
                                         ".getAttribute('aria-pressed')"), "false")
+        # Kept in the data folder named by the application identifier.
+        self.assertTrue(os.path.isdir(
+            os.path.join(self.desktop.env["XDG_DATA_HOME"], "dev.vxt52.countdeck")))
 
 
 if __name__ == "__main__":

@@ -77,6 +77,17 @@ class NoTrayHost(DesktopTest):
         self.assertTrue(app.window_info()["viewable"])
 
 
+class TrayHostAppearingLater(DesktopTest):
+    def test_icon_registers_and_hide_hides_once_a_tray_host_appears(self):
+        app, driver = self.start_countdeck(driven=True)
+        tray_host = self.desktop.start_tray_host()
+        wait_for(lambda: tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+                 "the icon to register with the tray host that appeared")
+        # The host learns of the tray host right after registering; hide waits for that.
+        wait_for(lambda: driver.call("window.hide") and not app.window_info()["viewable"],
+                 "hide to hide now that a tray host shows the icon")
+
+
 class NoSessionBus(DesktopTest):
     session_bus = False
 

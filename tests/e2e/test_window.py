@@ -5,7 +5,7 @@ import threading
 import time
 import unittest
 
-from harness import SCREEN, TITLE, DesktopTest
+from harness import SCREEN, TITLE, DesktopTest, wait_for
 
 
 class WindowAppearance(DesktopTest):
@@ -76,6 +76,40 @@ class PageWindowOperations(DesktopTest):
         info = self.app.window_info()
         self.assertEqual((info["width"], info["height"], info["viewable"]), (640, 780, True))
         self.assertEqual(self.desktop.power_commands(), [])
+
+
+class DragAndZoom(DesktopTest):
+    def setUp(self):
+        super().setUp()
+        self.app, self.driver = self.start_countdeck(driven=True)
+        self.app.wait_for_paint()
+        self.xdotool = lambda *args: self.desktop.run("xdotool", *map(str, args))
+
+    def test_press_on_drag_region_moves_the_window(self):
+        # The console's own padding, outside every inner panel, carries the drag marker.
+        self.assertEqual(self.driver.execute(
+            "return document.elementFromPoint(12, 300).hasAttribute('data-drag-region')"), True)
+        self.xdotool("mousemove", 12, 300, "mousedown", 1)
+        # The move starts once the page's press has reached the host; nudge until it follows.
+        nudge = iter(range(10**6))
+        wait_for(lambda: self.xdotool("mousemove", 14 + next(nudge) % 4, 302)
+                 and self.app.window_info()["x"] != 0, "the window to follow the pointer")
+        self.xdotool("mousemove", 212, 400)
+        self.app.wait_for_window_state("dragged", x=200, y=100)
+        self.xdotool("mouseup", 1)
+
+    def test_zoom_shortcuts_leave_the_scale_alone(self):
+        self.desktop.run("xdotool", "windowfocus", "--sync", self.app.window)
+        self.xdotool("key", "ctrl+plus", "ctrl+equal", "ctrl+minus")
+        self.xdotool("mousemove", 320, 390, "keydown", "ctrl", "click", 4, "click", 4, "keyup",
+                     "ctrl")
+        # Keys arrive in order: once a digit typed afterwards shows, the shortcuts were handled.
+        self.xdotool("key", "7")
+        wait_for(lambda: self.driver.execute(
+            "return document.querySelector('.digits').textContent").endswith("07"),
+            "the digit typed after the shortcuts")
+        self.assertEqual(self.driver.execute("return [innerWidth, innerHeight, devicePixelRatio]"),
+                         [640, 780, 1])
 
 
 class RecordingServer(http.server.ThreadingHTTPServer):
