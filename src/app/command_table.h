@@ -10,14 +10,7 @@
 
 namespace countdeck::app {
 
-using platform::Caller;
-using platform::JsObject;
-using platform::JsValue;
-using platform::PageArgs;
-using platform::PostedMessage;
-using platform::Reply;
-
-using CommandHandler = std::function<Reply(const PageArgs& args)>;
+using CommandHandler = std::function<platform::Reply(const platform::PageArgs& args)>;
 
 class CommandTable {
  public:
@@ -34,6 +27,6 @@ class CommandTable {
 };
 
 // `execute_action` { action }: starts the power action, answers its status text.
-Reply ExecuteActionCommand(const PageArgs& args);
+platform::Reply ExecuteActionCommand(const platform::PageArgs& args);
 
 }  // namespace countdeck::app

@@ -5,12 +5,8 @@
 
 namespace countdeck::app {
 
-using platform::Caller;
-using platform::JsObject;
 using platform::JsValue;
 using platform::PageArgs;
-using platform::PostedMessage;
-using platform::Reply;
 namespace {
 
 std::string Problem(std::string_view command, std::string_view name, std::string_view wanted,

@@ -9,19 +9,13 @@
 
 namespace countdeck::app {
 
-using platform::Caller;
-using platform::JsObject;
-using platform::JsValue;
-using platform::PageArgs;
-using platform::PostedMessage;
-using platform::Reply;
-
 // A finite number.
-std::expected<double, std::string> NumberArgument(const PageArgs& args, std::string_view name,
-                                                  std::string_view command);
-std::expected<bool, std::string> BooleanArgument(const PageArgs& args, std::string_view name,
-                                                 std::string_view command);
-std::expected<std::string, std::string> StringArgument(const PageArgs& args, std::string_view name,
+std::expected<double, std::string> NumberArgument(const platform::PageArgs& args,
+                                                  std::string_view name, std::string_view command);
+std::expected<bool, std::string> BooleanArgument(const platform::PageArgs& args,
+                                                 std::string_view name, std::string_view command);
+std::expected<std::string, std::string> StringArgument(const platform::PageArgs& args,
+                                                       std::string_view name,
                                                        std::string_view command);
 
 }  // namespace countdeck::app

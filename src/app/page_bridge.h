@@ -11,13 +11,6 @@
 
 namespace countdeck::app {
 
-using platform::Caller;
-using platform::JsObject;
-using platform::JsValue;
-using platform::PageArgs;
-using platform::PostedMessage;
-using platform::Reply;
-
 struct PageBridgeContext {
   const GrantTable& grants;
   const CommandTable& commands;
@@ -25,7 +18,7 @@ struct PageBridgeContext {
   std::function<bool()> tray_hosted;
 };
 
-Reply HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
-                        const PostedMessage& message);
+platform::Reply HandlePageMessage(const PageBridgeContext& context, const platform::Caller& caller,
+                                  const platform::PostedMessage& message);
 
 }  // namespace countdeck::app

@@ -9,11 +9,7 @@
 
 namespace countdeck::app {
 
-using platform::Caller;
-using platform::JsObject;
-using platform::JsValue;
 using platform::PageArgs;
-using platform::PostedMessage;
 using platform::Reply;
 namespace {
 

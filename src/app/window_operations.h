@@ -9,13 +9,6 @@
 
 namespace countdeck::app {
 
-using platform::Caller;
-using platform::JsObject;
-using platform::JsValue;
-using platform::PageArgs;
-using platform::PostedMessage;
-using platform::Reply;
-
 struct WindowOperationContext {
   platform::Window& window;
   // Without a tray host a hidden window could not be brought back, so hiding minimises instead.
@@ -23,8 +16,9 @@ struct WindowOperationContext {
 };
 
 // The reply of `command`, or none when it is not a window operation.
-std::optional<Reply> RunWindowOperation(const WindowOperationContext& context,
-                                        std::string_view command, const PageArgs& args);
+std::optional<platform::Reply> RunWindowOperation(const WindowOperationContext& context,
+                                                  std::string_view command,
+                                                  const platform::PageArgs& args);
 
 // `{"position":{"x":..,"y":..},"size":{"width":..,"height":..},"scaleFactor":..}`
 std::string MonitorJson(const platform::Monitor& monitor);
