@@ -36,7 +36,7 @@ constexpr bool kAutomationBuild = false;
 
 // Everything the running program holds; members are torn down in reverse order, the tray first.
 struct Application {
-  bool external_links = false;  // the navigation policy hands allowed links to the desktop
+  bool external_links = false;  // allowed link clicks go to the desktop's default handler
   std::unique_ptr<tray::TrayRectState> tray_rect;
   CommandTable commands;
   std::function<platform::Status()> setup;
@@ -61,7 +61,8 @@ bool DrivenByAutomation() {
   return kAutomationBuild && g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
 }
 
-gtk::PageViewOptions PageOptions(const AppConfig& config) {
+gtk::PageViewOptions PageOptions(const Application& app) {
+  const AppConfig& config = app.config;
   gtk::PageViewOptions options;
   g_autofree char* data =
       g_build_filename(g_get_user_data_dir(), config.identifier.c_str(), nullptr);
@@ -71,6 +72,7 @@ gtk::PageViewOptions PageOptions(const AppConfig& config) {
   options.cache_directory = cache;
   options.developer_tools = kAutomationBuild;
   options.automation = DrivenByAutomation();
+  options.open_external_links = app.external_links;
   return options;
 }
 
@@ -106,9 +108,8 @@ platform::Status CreateMainWindow(Application& app) {
                                  [&app](std::string_view label) { return app.FindWindow(label); },
                                  [&app] { return app.TrayHosted(); }};
   auto page = gtk::PageView::Create(
-      PageOptions(app.config),
-      [bridge, label = main_config->label](const std::string& origin,
-                                           const platform::PostedMessage& message) {
+      PageOptions(app), [bridge, label = main_config->label](
+                            const std::string& origin, const platform::PostedMessage& message) {
         return HandlePageMessage(bridge, platform::Caller{label, label, origin}, message);
       });
   if (!page)

@@ -121,6 +121,7 @@ class Desktop:
             path = os.path.join(self.root, var.lower())
             os.makedirs(path, mode=0o700)
             self.env[var] = path
+        self._install_fake_link_handler()
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["NO_AT_BRIDGE"] = "1"  # no accessibility bus to look for
 
@@ -164,6 +165,31 @@ class Desktop:
             os.chmod(path, 0o755)
         self.env["PATH"] = bin_dir + os.pathsep + self.env["PATH"]
         self.env["COUNTDECK_FAKE_POWER_LOG"] = self.power_log
+
+    def _install_fake_link_handler(self):
+        """The desktop's default handler for web and mail addresses records what it is given."""
+        self.link_log = os.path.join(self.root, "opened-links.log")
+        recorder = os.path.join(self.root, "bin", "record-link")
+        with open(recorder, "w") as script:
+            script.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{self.link_log}'\n")
+        os.chmod(recorder, 0o755)
+        schemes = ["http", "https", "mailto", "tel", "ftp"]
+        applications = os.path.join(self.env["XDG_DATA_HOME"], "applications")
+        os.makedirs(applications)
+        with open(os.path.join(applications, "record-link.desktop"), "w") as entry:
+            entry.write("[Desktop Entry]\nType=Application\nName=Record link\n"
+                        f"Exec={recorder} %u\nMimeType="
+                        + "".join(f"x-scheme-handler/{s};" for s in schemes) + "\n")
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as defaults:
+            defaults.write("[Default Applications]\n" + "".join(
+                f"x-scheme-handler/{s}=record-link.desktop\n" for s in schemes))
+        # The user's defaults (XDG_CONFIG_HOME) win over any handler the machine has.
+
+    def opened_links(self):
+        if not os.path.exists(self.link_log):
+            return []
+        with open(self.link_log) as log:
+            return log.read().splitlines()
 
     def power_commands(self):
         if not os.path.exists(self.power_log):

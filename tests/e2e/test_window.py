@@ -166,6 +166,29 @@ class NavigationLock(DesktopTest):
         self.assertNotIn("<p>inline</p>", frames)
         self.assertEqual(app.window_info()["viewable"], True)
 
+    def test_only_allowed_link_clicks_reach_the_default_handler(self):
+        app, driver = self.start_countdeck(driven=True)
+        links = [  # id, address, target; the refused ones first
+            ("plain-https", "https://example.org/plain", ""),
+            ("blank-ftp", "ftp://example.org/file", "_blank"),
+            ("blank-https", "https://example.org/manual", "_blank"),
+            ("blank-mailto", "mailto:crew@example.org", "_blank"),
+        ]
+        driver.execute("""arguments[0].forEach(([id, href, target], row) => {
+              const link = document.createElement("a");
+              Object.assign(link, { id, href, target, textContent: id });
+              link.style.cssText = `position:fixed;left:40px;top:${40 + row * 30}px;z-index:9999;
+                                    background:#fff;padding:4px`;
+              document.body.appendChild(link);
+            });""", links)
+        for link_id, _, _ in links:
+            driver.click(f"#{link_id}")
+        # Decisions are taken in order: once the last allowed click arrived, all were decided.
+        opened = wait_for(lambda: len(self.desktop.opened_links()) >= 2 and
+                          self.desktop.opened_links(), "the allowed links to be opened")
+        self.assertEqual(sorted(opened), ["https://example.org/manual", "mailto:crew@example.org"])
+        self.assertEqual(driver.execute("return location.href"), "countdeck://app/index.html")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -77,10 +77,10 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
 
 HostWindow::~HostWindow() {
   g_signal_handlers_disconnect_by_data(window_.get(), this);
-  if (!destroyed_) {
-    g_signal_handlers_disconnect_by_data(content_, this);
+  // The page view may outlive this window by a moment: it must not call back into it.
+  g_signal_handlers_disconnect_by_data(content_, this);
+  if (!destroyed_)
     gtk_widget_destroy(GTK_WIDGET(window_.get()));
-  }
 }
 
 void HostWindow::ApplySize(int width, int height) {

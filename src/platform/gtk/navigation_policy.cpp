@@ -31,7 +31,7 @@ void OpenExternally(const char* uri) {
 }
 
 gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                        WebKitPolicyDecisionType type, gpointer) {
+                        WebKitPolicyDecisionType type, gpointer open_external_links) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     // Nothing the page origin serves is saved to disk.
     if (!webkit_response_policy_decision_is_mime_type_supported(
@@ -50,8 +50,10 @@ gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  if (IsExternalLinkClick(action, new_window) && ExternalLinkAllowed(uri))
+  if (open_external_links != nullptr && IsExternalLinkClick(action, new_window) &&
+      ExternalLinkAllowed(uri)) {
     OpenExternally(uri);
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -63,8 +65,10 @@ GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
 
 }  // namespace
 
-void LockNavigation(WebKitWebView* web_view) {
-  g_signal_connect(web_view, "decide-policy", G_CALLBACK(OnDecidePolicy), nullptr);
+void LockNavigation(WebKitWebView* web_view, bool open_external_links) {
+  // The flag travels as the callback's data: non-null means on.
+  g_signal_connect(web_view, "decide-policy", G_CALLBACK(OnDecidePolicy),
+                   open_external_links ? GINT_TO_POINTER(1) : nullptr);
   g_signal_connect(web_view, "create", G_CALLBACK(OnCreate), nullptr);
   // Dropped files are not taken by the view, so a drop never navigates the page.
   gtk_drag_dest_unset(GTK_WIDGET(web_view));

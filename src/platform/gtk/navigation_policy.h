@@ -6,6 +6,8 @@
 
 namespace countdeck::platform::gtk {
 
-void LockNavigation(WebKitWebView* web_view);
+// With `open_external_links`, allowed link clicks go to the desktop's default handler; without,
+// they go nowhere.
+void LockNavigation(WebKitWebView* web_view, bool open_external_links);
 
 }  // namespace countdeck::platform::gtk

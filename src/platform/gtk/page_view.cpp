@@ -144,7 +144,7 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   // 4. Transparent where the page paints nothing; navigation locked to the page origin.
   const GdkRGBA transparent{0, 0, 0, 0};
   webkit_web_view_set_background_color(view->web_view_.get(), &transparent);
-  LockNavigation(view->web_view_.get());
+  LockNavigation(view->web_view_.get(), options.open_external_links);
   if (!options.developer_tools) {
     g_signal_connect(view->web_view_.get(), "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   }

@@ -18,6 +18,8 @@ struct PageViewOptions {
   std::string data_directory;   // persistent data: local storage and the like
   std::string cache_directory;  // caches, safe to lose
   bool developer_tools = false;
+  // Link clicks the external-link rules accept open in the desktop's default handler.
+  bool open_external_links = false;
   // Test builds only: lets WebKit's automation (WebDriver) drive the view.
   bool automation = false;
 };
