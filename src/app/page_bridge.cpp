@@ -4,6 +4,11 @@
 #include "app/window_operations.h"
 
 namespace countdeck::app {
+namespace {
+
+constexpr std::string_view kWindowFamily = "window.";
+
+}  // namespace
 
 using platform::Caller;
 using platform::JsObject;
@@ -26,14 +31,20 @@ Reply HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
                            "`: expected an object, found " + JsTypeName(message.args));
   }
 
+  // The program's own commands and the host's window family exist; any other name is unknown,
+  // whatever the grant table says.
+  const CommandHandler* handler = context.commands.Find(*command);
+  if (handler == nullptr && !command->starts_with(kWindowFamily)) {
+    return std::unexpected("unknown command `" + *command + "`");
+  }
+
   const AccessDecision decision = DecideAccess(context.grants, *command, caller.window_label,
                                                caller.webview_label, caller.origin);
   if (!decision.allowed)
     return std::unexpected(decision.error);
 
-  if (const CommandHandler* handler = context.commands.Find(*command)) {
+  if (handler != nullptr)
     return (*handler)(message.arg_values);
-  }
   platform::Window* window = context.find_window(caller.window_label);
   if (window == nullptr) {
     return std::unexpected("window `" + caller.window_label + "` not found");
@@ -42,7 +53,7 @@ Reply HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
   if (auto reply = RunWindowOperation(window_context, *command, message.arg_values)) {
     return *reply;
   }
-  return std::unexpected("command " + *command + " not found");
+  return std::unexpected("unknown command `" + *command + "`");
 }
 
 }  // namespace countdeck::app
