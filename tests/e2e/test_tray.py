@@ -2,7 +2,7 @@
 import re
 import unittest
 
-from harness import SCREEN, DesktopTest, wait_for
+from harness import SCREEN, TITLE, Countdeck, DesktopTest, wait_for
 
 ITEM_PATH = "/StatusNotifierItem"
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
@@ -60,6 +60,17 @@ class TrayIcon(DesktopTest):
         self.item_call(app, "ContextMenu", 1700, 5)
         self.click_menu(app, self.menu_ids(app)["Open Compact Unit"])
         app.wait_for_window_state("below the icon at the top", x=1540, y=15)
+
+    def test_two_starts_give_two_programs_each_with_window_and_icon(self):
+        first = self.start_registered()
+        second = Countdeck(self.desktop)
+        wait_for(lambda: len(self.desktop.run("xdotool", "search", "--name", f"^{TITLE}$",
+                                              check=False).stdout.split()) == 2,
+                 "a second console window")
+        wait_for(lambda: self.tray_host.find(
+            rf"^registered {re.escape(second.tray_item_name())} "), "the second icon")
+        first.assert_running()
+        second.assert_running()
 
     def test_exit_ends_the_program_with_status_zero(self):
         app = self.start_registered()
