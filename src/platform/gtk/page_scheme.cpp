@@ -79,9 +79,12 @@ std::string OriginOf(std::string_view uri) {
   g_autoptr(GUri) parsed = ParseUri(uri);
   if (parsed == nullptr || g_uri_get_host(parsed) == nullptr)
     return "null";
-  std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + g_uri_get_host(parsed);
+  // Appended piece by piece: g++ 12 at -O3 misreads `":" + std::to_string(…)` as an overlapping
+  // copy.
+  std::string origin = g_uri_get_scheme(parsed);
+  origin.append("://").append(g_uri_get_host(parsed));
   if (g_uri_get_port(parsed) != -1)
-    origin += ":" + std::to_string(g_uri_get_port(parsed));
+    origin.append(":").append(std::to_string(g_uri_get_port(parsed)));
   return origin;
 }
 
