@@ -78,6 +78,10 @@ GObjectPtr<WebKitSettings> MakeSettings(const PageViewOptions& options) {
                "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls",
                FALSE, "allow-universal-access-from-file-urls", FALSE,
                "enable-write-console-messages-to-stdout", options.developer_tools, nullptr);
+  // The console is flat 2D drawing; GL compositing (software GL where there is no GPU) costs
+  // about 130 MB and a slower start for no visible difference.
+  webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   TurnOffHiddenPageThrottling(settings.get());
   return settings;
 }
