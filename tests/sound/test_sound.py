@@ -22,8 +22,12 @@ from harness import WAIT, Countdeck, DesktopTest, wait_for  # noqa: E402
 RATE = 44100  # mono 16-bit: what parec is asked for
 WINDOW = RATE // 100  # loudness is judged per 10 ms
 LOUD = 300  # peak sample value that counts as sound; the null sink's silence is exact zeros
-# beep.wav sounds for 0.2 s, the click cues for under 0.08 s: counted in loud 10 ms windows.
-BEEP_WINDOWS = 14
+# How long each cue sounds, in loud 10 ms windows: the clicks under 8, the beep about 21, the
+# knob's switch about 60. The first play of a sound may come seconds late on a busy machine, so
+# cues are told apart by length, not by when they come.
+BEEP_WINDOWS = range(14, 36)
+SWITCH_WINDOWS = 40
+ALARM_WINDOWS = 20  # its bursts of four tones sound for about 0.36 s in 0.6 s
 # The alarm's own pauses last about 1.2 s: longer quiet than this means it has stopped.
 ALARM_STOPPED_QUIET = 3.0
 SINK = "countdeck_test"
@@ -185,6 +189,12 @@ class ConsoleSoundTest(DesktopTest):
         self.desktop.run("xdotool", "key", name)
         return position
 
+    def cue(self, key, windows, what):
+        """Presses a key and waits until its sound of at least `windows` loud windows is over."""
+        pressed = self.key(key)
+        wait_for(lambda: any(n >= windows for _, n in self.recording.bursts(pressed)), what)
+        self.recording.wait_for_quiet(pressed, 0.5, f"the end of {what}")
+
     def wait_until_console_clicks(self):
         """CLR sounds a click and changes nothing: pressed until heard, it shows that the page
         takes keys and reaches the sound server."""
@@ -203,8 +213,11 @@ class ConsoleSoundTest(DesktopTest):
     def test_expired_alarm_sounds_until_abort(self):
         self.key("1")
         entered = self.key("Return")
-        # One second to zero, one more to ring; then it keeps sounding (its pauses are short).
-        ringing = self.recording.wait_for_sound(entered + RATE, "the alarm", timeout=WAIT)
+        # One second to zero, one more to ring; the alarm's bursts are long, the Enter click short.
+        ringing = wait_for(
+            lambda: [b for b, n in self.recording.bursts(entered) if n >= ALARM_WINDOWS],
+            "the alarm")[0]
+        # Then it keeps sounding: its pauses are short.
         wait_for(lambda: len(self.recording) > ringing + 3 * RATE, "three seconds of alarm")
         self.assertTrue(self.recording.loud_windows(len(self.recording) - 2 * RATE),
                         "the alarm went quiet on its own")
@@ -217,22 +230,21 @@ class ConsoleSoundTest(DesktopTest):
 
     def test_power_countdown_beeps_once_before_acting(self):
         self.key("2")
-        turned = self.key("m")  # the knob turns from alarm to shutdown, with its switch sound
-        self.recording.wait_for_sound(turned, "the knob's switch sound")
-        self.recording.wait_for_quiet(turned, 0.5, "the knob's switch sound to end")
+        # The knob turns from alarm to shutdown.
+        self.cue("m", SWITCH_WINDOWS, "the knob's switch sound")
         entered = self.key("Return")
 
-        beeps = lambda: [b for b in self.recording.bursts(entered) if b[1] >= BEEP_WINDOWS]
+        beeps = lambda: [b for b in self.recording.bursts(entered) if b[1] in BEEP_WINDOWS]
         heard = wait_for(beeps, "the warning beep")[0][0]
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl")
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
         self.recording.wait_for_quiet(heard, ALARM_STOPPED_QUIET, "quiet after the beep")
 
-        # The Enter click and one beep at one second remaining; nothing else.
+        # One beep at one second remaining; besides it, only key clicks.
         bursts = self.recording.bursts(entered)
         described = [(round(seconds(b - entered), 2), n) for b, n in bursts]
         self.assertEqual(len(beeps()), 1, f"bursts (s after Enter, loud 10 ms windows): {described}")
-        self.assertLessEqual(len(bursts), 2, f"bursts: {described}")
+        self.assertTrue(all(n <= BEEP_WINDOWS[-1] for _, n in bursts), f"bursts: {described}")
 
 
 if __name__ == "__main__":
