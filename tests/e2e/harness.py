@@ -4,6 +4,7 @@ temporary XDG_DATA_HOME, fake power commands first on PATH) and the real countde
 Every process is started here and stopped by the PID recorded when it started; every wait polls a
 condition with a generous deadline (the machine is shared and slow at times).
 """
+import ctypes
 import json
 import os
 import re
@@ -51,8 +52,42 @@ def free_port():
         return s.getsockname()[1]
 
 
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def become_subreaper():
+    """WebKit's web and network processes outlive a stopped program for a moment; as a subreaper
+    this process gets them back and reaps them, so none lingers as an orphan or a zombie."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def descendants(pid):
+    """Every process below `pid`, found through the parent links in /proc."""
+    children = {}
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        children.setdefault(int(stat[stat.rfind(")") + 2:].split()[1]), []).append(int(entry))
+    found, todo = [], list(children.get(pid, []))
+    while todo:
+        found.append(todo.pop())
+        todo.extend(children.get(found[-1], []))
+    return found
+
+
+def gone(pid):
+    try:
+        return os.waitpid(pid, os.WNOHANG)[0] == pid
+    except ChildProcessError:  # not (or no longer) ours to reap
+        return not os.path.exists(f"/proc/{pid}")
+
+
 class Processes:
-    """The processes one test started, stopped in reverse order by their recorded PIDs."""
+    """The processes one test started, stopped in reverse order by their recorded PIDs, each with
+    the helper processes it had started itself."""
 
     def __init__(self):
         self._started = []
@@ -63,6 +98,7 @@ class Processes:
         return process
 
     def stop(self, process, timeout=30):
+        helpers = descendants(process.pid) if process.poll() is None else []
         if process.poll() is None:
             os.kill(process.pid, signal.SIGTERM)
             try:
@@ -70,6 +106,15 @@ class Processes:
             except subprocess.TimeoutExpired:
                 os.kill(process.pid, signal.SIGKILL)
                 process.wait()
+        for pid in helpers:
+            try:
+                wait_for(lambda: gone(pid), f"helper process {pid} to end", timeout=timeout)
+            except AssertionError:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    continue
+                wait_for(lambda: gone(pid), f"helper process {pid} to be killed")
         return process.returncode
 
     def stop_all(self):
@@ -365,6 +410,7 @@ class DesktopTest(unittest.TestCase):
     def setUp(self):
         if not BINARY or not os.access(BINARY, os.X_OK):
             self.fail("COUNTDECK_BINARY must name the built program")
+        become_subreaper()
         self.processes = Processes()
         self.desktop = None
         # Cleanups run last-in first-out: the processes stop before their folders go.

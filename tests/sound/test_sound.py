@@ -6,9 +6,7 @@ Proves that an expired alarm-mode countdown really sounds and that ABORT silence
 power-mode countdown gives its warning beep. The recording is the only witness: positions in it are
 sample counts taken when a key was pressed, so the checks hold however slow the machine is.
 """
-import ctypes
 import os
-import signal
 import subprocess
 import sys
 import threading
@@ -36,47 +34,6 @@ FIRST_START = 180.0  # seconds; a fresh GStreamer registry is built on the first
 
 def seconds(samples):
     return samples / RATE
-
-
-def setUpModule():
-    # WebKit's helper processes outlive a stopped program for a moment; they come back to this
-    # process, which reaps them, instead of lingering as zombies.
-    ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
-
-
-def descendants(pid):
-    children = {}
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        children.setdefault(int(stat[stat.rfind(")") + 2:].split()[1]), []).append(int(entry))
-    found, todo = [], list(children.get(pid, []))
-    while todo:
-        found.append(todo.pop())
-        todo.extend(children.get(found[-1], []))
-    return found
-
-
-def gone(pid):
-    try:
-        return os.waitpid(pid, os.WNOHANG)[0] == pid
-    except ChildProcessError:  # not (or no longer) ours to reap
-        return not os.path.exists(f"/proc/{pid}")
-
-
-def stop_with_helpers(processes, process):
-    """Stops the program, then waits for the web and network processes it had started."""
-    helpers = descendants(process.pid)
-    processes.stop(process)
-    for pid in helpers:
-        try:
-            wait_for(lambda: gone(pid), f"helper process {pid} to end", timeout=30)
-        except AssertionError:
-            os.kill(pid, signal.SIGKILL)
-            wait_for(lambda: gone(pid), f"helper process {pid} to be killed")
 
 
 class SoundServer:
@@ -177,7 +134,6 @@ class ConsoleSoundTest(DesktopTest):
         self.addCleanup(self.server.close)
         self.recording = Recording(self.desktop, self.server)
         self.app = Countdeck(self.desktop)
-        self.addCleanup(stop_with_helpers, self.processes, self.app.process)
         self.app.wait_for_window()
         self.app.wait_for_window_state("the console on screen", viewable=True)
         self.desktop.run("xdotool", "windowfocus", "--sync", self.app.window)
