@@ -1,7 +1,7 @@
 import { computed, ref, shallowRef, type Ref } from 'vue'
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
-import type { HostPort, Timers } from './ports'
+import type { HostPort, Timers } from '../ports/console-ports'
 import { startTickTimer, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30

@@ -1,5 +1,5 @@
 import { ref } from 'vue'
-import type { Clock } from './ports'
+import type { Clock } from '../ports/console-ports'
 
 export const LOG_LIMIT = 5
 export const INITIAL_LOG = ['SYSTEM INITIALIZED...', 'READY FOR INPUT.'] as const

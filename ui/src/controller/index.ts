@@ -4,5 +4,5 @@ export {
   type ConsoleController,
 } from './console-controller'
 export { useConsole } from './use-console'
-export type * from './ports'
+export type * from '../ports/console-ports'
 export { modeList, type ModeId } from './modes'

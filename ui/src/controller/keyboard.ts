@@ -1,5 +1,5 @@
 import { ref, type Ref } from 'vue'
-import type { KeyEventTarget, KeyInput } from './ports'
+import type { KeyEventTarget, KeyInput } from '../ports/console-ports'
 
 /** The keypad label lit from the keyboard: a digit, "CLR" or "ENT". */
 export type PressedKey = string | null

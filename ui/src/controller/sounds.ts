@@ -7,7 +7,7 @@ import type {
   FileReading,
   SoundSources,
   Timers,
-} from './ports'
+} from '../ports/console-ports'
 import type { StoredSettings } from './stored-settings'
 
 export const DEFAULT_ALARM_NAME = 'Default Alarm (alarm.wav)'

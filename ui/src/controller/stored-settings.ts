@@ -1,4 +1,4 @@
-import type { SettingsStorage } from './ports'
+import type { SettingsStorage } from '../ports/console-ports'
 
 export const LOOP_ALARM_KEY = 'loop_alarm'
 export const CUSTOM_ALARM_DATA_KEY = 'custom_alarm_data'

@@ -1,4 +1,4 @@
-import type { TimerHandle, Timers } from './ports'
+import type { TimerHandle, Timers } from '../ports/console-ports'
 
 export const TICK_MS = 1000
 

@@ -1,5 +1,5 @@
 import { ref } from 'vue'
-import type { HostPort, MonitorInfo } from './ports'
+import type { HostPort, MonitorInfo } from '../ports/console-ports'
 
 export const FULL_SIZE = { width: 640, height: 780 } as const
 export const COMPACT_SIZE = { width: 320, height: 160 } as const

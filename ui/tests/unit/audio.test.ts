@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest'
-import { createAudioFactory } from '../../src/ports/audio'
+import { createAudioFactory } from '../../src/adapters/audio'
 
 /** Enough of a media element for the factory: it records what it was given. */
 function fakeElement() {

@@ -9,7 +9,7 @@ import type {
   MonitorInfo,
   SettingsStorage,
   Timers,
-} from '../../src/controller/ports'
+} from '../../src/ports/console-ports'
 
 /** Every start of playback, in order, named by the player's first source. */
 export type SoundJournal = string[]

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { createHostPort, invoke, toMonitorInfo } from '../../src/host'
+import { createHostPort, invoke, toMonitorInfo } from '../../src/adapters/host'
 
 afterEach(() => {
   vi.unstubAllGlobals()

@@ -1,5 +1,5 @@
-import type { ConsolePorts } from '../controller/ports'
-import { createHostPort } from '../host'
+import type { ConsolePorts } from '../ports/console-ports'
+import { createHostPort } from './host'
 import { createAudioFactory } from './audio'
 import { pageFiles } from './files'
 import { pageSounds } from './sounds'

@@ -1,4 +1,4 @@
-import type { AudioFactory, AudioPlayer } from '../controller/ports'
+import type { AudioFactory, AudioPlayer } from '../ports/console-ports'
 
 export interface AudioDeps {
   fetch: (path: string) => Promise<Response>

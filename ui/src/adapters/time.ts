@@ -1,4 +1,4 @@
-import type { Clock, TimerHandle, Timers } from '../controller/ports'
+import type { Clock, TimerHandle, Timers } from '../ports/console-ports'
 
 export const systemClock: Clock = { now: () => new Date() }
 

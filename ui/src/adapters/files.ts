@@ -1,4 +1,4 @@
-import type { ChosenFile, FileReading } from '../controller/ports'
+import type { ChosenFile, FileReading } from '../ports/console-ports'
 
 function asBlob(file: ChosenFile): Blob {
   if (!(file instanceof Blob)) throw new TypeError(`${file.name} is not a file`)

@@ -1,4 +1,4 @@
-import type { SettingsStorage } from '../controller/ports'
+import type { SettingsStorage } from '../ports/console-ports'
 
 /** A storage that lasts for this run only, for when the page's storage cannot be reached. */
 export function createMemoryStorage(): SettingsStorage {

@@ -1,4 +1,4 @@
-import type { SoundSources } from '../controller/ports'
+import type { SoundSources } from '../ports/console-ports'
 import alarm from '../../assets/alarm.wav'
 import beep from '../../assets/beep.wav'
 import click from '../../assets/click.wav'

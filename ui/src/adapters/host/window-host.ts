@@ -1,4 +1,4 @@
-import type { HostPort, MonitorInfo } from '../controller/ports'
+import type { HostPort, MonitorInfo } from '../../ports/console-ports'
 import { invoke as defaultInvoke, type Invoke } from './bridge'
 
 const isNumber = (value: unknown): value is number =>

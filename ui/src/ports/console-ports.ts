@@ -1,5 +1,5 @@
 // The controller reaches the world only through these ports. The page hands it the real ones
-// (src/ports, src/host); unit tests hand it fakes.
+// (src/adapters); unit tests hand it fakes.
 
 /** One audio player with one source at a time. */
 export interface AudioPlayer {
