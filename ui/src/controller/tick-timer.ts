@@ -10,7 +10,7 @@ export interface TickTimer {
  * Calls onTick every second without accumulating lateness: tick k is due k * 1000 ms after the
  * start, so a timer that fires a few milliseconds late each time does not push the next one later.
  * A gap longer than a tick (the machine slept) is not caught up in a burst; the schedule starts
- * afresh from that moment.
+ * afresh from that moment. A tick that throws is reported and the schedule goes on.
  */
 export function startTickTimer(timers: Timers, onTick: () => void): TickTimer {
   let anchor = timers.now()
@@ -27,7 +27,12 @@ export function startTickTimer(timers: Timers, onTick: () => void): TickTimer {
     if (stopped) return
     ticks += 1
     const firedAt = timers.now()
-    onTick()
+    try {
+      onTick()
+    } catch (error) {
+      // One failed tick must not end the countdown: a planned action or alarm still has to come.
+      console.error('Tick failed:', error)
+    }
     if (stopped) return
     if (firedAt - (anchor + ticks * TICK_MS) > TICK_MS) {
       anchor = firedAt

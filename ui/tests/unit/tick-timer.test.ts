@@ -53,6 +53,42 @@ describe('tick timer', () => {
     expect(f.c.remainingSeconds.value).toBe(58)
   })
 
+  it('a tick that throws is reported and the schedule goes on', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const fault = new Error('player gone')
+    const times: number[] = []
+    const started = Date.now()
+    const timer = startTickTimer(lateTimers(0), () => {
+      times.push(Date.now() - started)
+      if (times.length === 2) throw fault
+    })
+    await vi.advanceTimersByTimeAsync(4000)
+    timer.stop()
+    expect(times).toEqual([1000, 2000, 3000, 4000])
+    expect(error).toHaveBeenCalledExactlyOnceWith('Tick failed:', fault)
+    error.mockRestore()
+  })
+
+  it('a beep that throws once does not stop the countdown: the action still runs on time', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const f = createConsole()
+    f.c.setMode(0)
+    typeEntry(f, '12')
+    // The engine refuses the first rewind of the beep player, as a player in error does.
+    let rewinds = 0
+    Object.defineProperty(f.player('beep'), 'currentTime', {
+      get: () => 0,
+      set: () => {
+        if (++rewinds === 1) throw new DOMException('no media', 'InvalidStateError')
+      },
+    })
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(13_000)
+    expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
+    expect(f.journal.filter((cue) => cue === 'beep')).toHaveLength(9)
+    error.mockRestore()
+  })
+
   it('stops for good, also when stopped from inside a tick', async () => {
     const onTick = vi.fn(() => timer.stop())
     const timer = startTickTimer(lateTimers(0), onTick)
