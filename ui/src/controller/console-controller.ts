@@ -16,6 +16,7 @@ import { useWindowModes } from './window-modes'
 export function useConsoleController(ports: ConsolePorts) {
   const { host, timers } = ports
   const sequenceActive = ref(false)
+  const alarmRinging = ref(false)
 
   const log = useEventLog(ports.clock)
   const settings = useStoredSettings(ports.storage)
@@ -25,6 +26,7 @@ export function useConsoleController(ports: ConsolePorts) {
     timers,
     files: ports.files,
     settings,
+    alarmRinging,
     logEvent: log.logEvent,
   })
   const entry = useEntry({
@@ -36,6 +38,7 @@ export function useConsoleController(ports: ConsolePorts) {
   const modes = useModes({ sequenceActive, logEvent: log.logEvent, playSwitch: sounds.playSwitch })
   const countdown = useCountdown({
     sequenceActive,
+    alarmRinging,
     entryBuffer: entry.entryBuffer,
     currentMode: modes.currentMode,
     isAlarmMode: modes.isAlarmMode,

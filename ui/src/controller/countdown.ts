@@ -9,6 +9,7 @@ export const BEEPS_FROM = 10
 
 interface CountdownDeps {
   sequenceActive: Ref<boolean>
+  alarmRinging: Ref<boolean>
   entryBuffer: Readonly<Ref<string>>
   currentMode: Readonly<Ref<ModeId>>
   isAlarmMode: Readonly<Ref<boolean>>
@@ -25,10 +26,18 @@ interface CountdownDeps {
 
 /** The countdown state machine: Idle, Running, Paused, Ringing, and its one-second tick. */
 export function useCountdown(deps: CountdownDeps) {
-  const { sequenceActive, entryBuffer, currentMode, isAlarmMode, host, timers, logEvent } = deps
+  const {
+    sequenceActive,
+    alarmRinging,
+    entryBuffer,
+    currentMode,
+    isAlarmMode,
+    host,
+    timers,
+    logEvent,
+  } = deps
   const remainingSeconds = ref(0)
   const sequencePaused = ref(false)
-  const alarmRinging = ref(false)
   const tickTimer = shallowRef<TickTimer | null>(null)
 
   const displayText = computed(() =>

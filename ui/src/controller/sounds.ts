@@ -1,4 +1,4 @@
-import { ref, shallowRef } from 'vue'
+import { ref, shallowRef, type Ref } from 'vue'
 import type {
   AlarmFileInput,
   AudioFactory,
@@ -42,11 +42,14 @@ interface SoundDeps {
   timers: Timers
   files: FileReading
   settings: StoredSettings
+  /** True from the alarm's start until it is silenced (the console's Ringing state). */
+  alarmRinging: Readonly<Ref<boolean>>
   logEvent: (message: string) => void
 }
 
 /** The five players, the cue rules, the alarm with its looping, and the custom alarm sound. */
-export function useSounds({ createAudio, sounds, timers, files, settings, logEvent }: SoundDeps) {
+export function useSounds(deps: SoundDeps) {
+  const { createAudio, sounds, timers, files, settings, alarmRinging, logEvent } = deps
   const beepsEnabled = ref(true)
   const uiSoundsEnabled = ref(true)
   const loopAlarm = ref(true)
@@ -102,7 +105,9 @@ export function useSounds({ createAudio, sounds, timers, files, settings, logEve
   }
 
   function onAlarmEnded(): void {
-    if (!loopAlarm.value) return
+    // The end of a play-through can already be queued when the alarm is silenced; it must not
+    // start the alarm again behind a console that no longer rings.
+    if (!alarmRinging.value || !loopAlarm.value) return
     alarmAudio.currentTime = 0
     startPlayback(alarmAudio, 'Alarm dongu tekrari basarisiz:')
   }

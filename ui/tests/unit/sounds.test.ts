@@ -105,6 +105,25 @@ describe('alarm', () => {
     expect(f.journal).toEqual(['alarm', 'switch'])
   })
 
+  it.each([
+    ['Q', (f: ReturnType<typeof createConsole>) => f.c.onKeyDown({ key: 'q', repeat: false })],
+    ['ABORT', (f: ReturnType<typeof createConsole>) => f.c.abortOrSilence()],
+  ])('an end of play-through queued behind %s does not start it again', async (_how, silence) => {
+    const f = createConsole()
+    await ringAlarm(f)
+    silence(f)
+    f.player('alarm').finish()
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(f.player('alarm').plays).toHaveLength(1)
+    expect(f.journal).toEqual(['switch_2'])
+    // A new countdown rings and loops again.
+    typeEntry(f, '')
+    f.c.pressEnter()
+    await vi.advanceTimersByTimeAsync(2000)
+    f.player('alarm').finish()
+    expect(f.player('alarm').plays).toHaveLength(3)
+  })
+
   it('a refused loop restart goes to the developer console', async () => {
     const { error } = silenceConsole()
     const f = createConsole()
