@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_table.h"
-#include "app/page_bridge.h"
+#include "bridge/command_table.h"
+#include "bridge/page_bridge.h"
 #include "config/config.h"
 #include "config/grants.h"
 

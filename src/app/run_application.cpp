@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "app/command_table.h"
-#include "app/page_bridge.h"
+#include "bridge/command_table.h"
+#include "bridge/page_bridge.h"
 #include "config/config.h"
 #include "config/grants.h"
 #include "platform/gtk/desktop.h"

@@ -1,7 +1,7 @@
 // The one entry point of page calls; nothing runs before the message and the access are checked.
-#include "app/page_bridge.h"
+#include "bridge/page_bridge.h"
 
-#include "app/window_operations.h"
+#include "bridge/window_operations.h"
 
 namespace countdeck::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/page_values.h"
+#include "bridge/page_values.h"
 
 namespace countdeck::app {
 

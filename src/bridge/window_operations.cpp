@@ -1,11 +1,11 @@
 // Page window operations: check the arguments, then act on the window.
-#include "app/window_operations.h"
+#include "bridge/window_operations.h"
 
 #include <charconv>
 #include <functional>
 #include <map>
 
-#include "app/page_arguments.h"
+#include "bridge/page_arguments.h"
 
 namespace countdeck::app {
 

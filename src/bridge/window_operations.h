@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/page_values.h"
+#include "bridge/page_values.h"
 #include "platform/window.h"
 
 namespace countdeck::app {

@@ -1,5 +1,5 @@
 // Argument checks of the page commands.
-#include "app/page_arguments.h"
+#include "bridge/page_arguments.h"
 
 #include <cmath>
 

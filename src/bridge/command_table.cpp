@@ -1,7 +1,7 @@
 // The power command as the page calls it.
-#include "app/command_table.h"
+#include "bridge/command_table.h"
 
-#include "app/page_arguments.h"
+#include "bridge/page_arguments.h"
 #include "config/grants.h"
 #include "power/execute_action.h"
 

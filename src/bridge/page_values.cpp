@@ -1,5 +1,5 @@
 // Type names for error texts, and JSON string literals for replies.
-#include "app/page_values.h"
+#include "bridge/page_values.h"
 
 #include <cstdio>
 

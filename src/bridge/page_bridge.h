@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "app/command_table.h"
-#include "app/page_values.h"
+#include "bridge/command_table.h"
+#include "bridge/page_values.h"
 #include "config/grants.h"
 #include "platform/window.h"
 
