@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +36,34 @@ void ReapWhenDone(pid_t pid) {
   }
 }
 
+// The child gets standard input, output and error and nothing else: the host's other descriptors
+// (display, session bus, the web engine's sockets) are no business of a power command.
+class StandardStreamsOnly {
+ public:
+  StandardStreamsOnly() {
+    error_ = posix_spawn_file_actions_init(&actions_);
+    if (error_ == 0) {
+      error_ = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+      if (error_ != 0)
+        posix_spawn_file_actions_destroy(&actions_);
+    }
+  }
+  ~StandardStreamsOnly() {
+    if (error_ == 0)
+      posix_spawn_file_actions_destroy(&actions_);
+  }
+  StandardStreamsOnly(const StandardStreamsOnly&) = delete;
+  StandardStreamsOnly& operator=(const StandardStreamsOnly&) = delete;
+
+  // 0, or the error that kept the actions from being made (the command is then not started).
+  int error() const { return error_; }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  int error_ = 0;
+};
+
 }  // namespace
 
 std::expected<std::string, std::string> ExecuteAction(std::span<const PowerCommand> table,
@@ -52,8 +81,13 @@ std::expected<std::string, std::string> ExecuteAction(std::span<const PowerComma
   }
   argv.push_back(nullptr);
 
+  const StandardStreamsOnly actions;
+  if (actions.error() != 0) {
+    return std::unexpected(OsErrorText(actions.error()));
+  }
   pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int error =
+      posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
   if (error != 0) {
     return std::unexpected(OsErrorText(error));
   }

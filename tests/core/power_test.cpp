@@ -181,6 +181,31 @@ TEST_F(PowerAction, UnknownActionsStartNothing) {
   EXPECT_TRUE(WaitFor([&] { return Reaped(call.pid); }));
 }
 
+TEST_F(PowerAction, CommandSeesOnlyTheStandardStreams) {
+  // A descriptor of the host's own that is not closed on exec, as GTK, D-Bus or the web engine
+  // may leave one.
+  const int host_descriptor = open("/dev/null", O_RDONLY);
+  ASSERT_GE(host_descriptor, 3);
+  const fs::path report = dir_ / "descriptors";
+  fs::remove(bin_ / "systemctl");
+  fs::create_symlink(COUNTDECK_DESCRIPTOR_REPORT, bin_ / "systemctl");
+  setenv("COUNTDECK_DESCRIPTOR_REPORT", report.c_str(), 1);
+
+  const auto result = execute_action("shutdown");
+  close(host_descriptor);
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(report); }));
+  unsetenv("COUNTDECK_DESCRIPTOR_REPORT");
+  std::ifstream in(report);
+  std::vector<int> open_descriptors;
+  for (int fd = 0; in >> fd;) {
+    open_descriptors.push_back(fd);
+  }
+  for (const int fd : open_descriptors) {
+    EXPECT_LE(fd, 2) << "the command inherited descriptor " << fd;
+  }
+}
+
 TEST_F(PowerAction, MissingProgramAnswersTheSystemMessageAndNumber) {
   fs::remove(bin_ / "systemctl");
   fs::remove(bin_ / "shutdown");
