@@ -74,7 +74,13 @@ GrantTable BuildGrantTable() {
 AccessDecision DecideAccess(const GrantTable& table, std::string_view operation,
                             std::string_view window_label, std::string_view webview_label,
                             std::string_view origin) {
+  // The application command needs no grant, but the page origin like every other call: one
+  // message from a foreign document would otherwise power the machine off.
   if (operation == kExecuteActionCommand) {
+    if (origin != kPageOrigin) {
+      return {
+          false, {}, std::string(operation) + " not allowed from origin " + std::string(origin)};
+    }
     return {true, {}, {}};
   }
   if (!AnyApplies(table.allowed, operation, window_label, webview_label, origin) ||

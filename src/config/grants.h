@@ -36,7 +36,7 @@ struct AccessDecision {
   std::string error;                // names the operation when refused
 };
 
-// The page's application command, outside the table.
+// The page's application command, outside the table (it still needs the page origin).
 inline constexpr std::string_view kExecuteActionCommand = "execute_action";
 
 // The window operations the page calls, in the bridge's spelling.

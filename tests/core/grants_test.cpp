@@ -19,9 +19,13 @@ TEST(DecideAccess, TableOfCalls) {
     std::string_view origin;
     bool allowed;
   } cases[] = {
-      // The page's application command needs no grant, from anywhere.
+      // The page's application command needs no grant, but the page origin all the same: one
+      // message from a foreign document must not power the machine off.
       {"execute_action", "main", "main", kPageOrigin, true},
-      {"execute_action", "other", "other", kRemote, true},
+      {"execute_action", "other", "other", kPageOrigin, true},
+      {"execute_action", "main", "main", kRemote, false},
+      {"execute_action", "main", "main", "countdeck://app.evil", false},
+      {"execute_action", "main", "main", "", false},
       // Every window operation the page calls, from main on the page origin.
       {"window.set_size", "main", "main", kPageOrigin, true},
       {"window.current_monitor", "main", "main", kPageOrigin, true},
