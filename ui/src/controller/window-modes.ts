@@ -22,6 +22,12 @@ export function compactPosition(monitor: MonitorInfo): { x: number; y: number } 
   }
 }
 
+/** A layout for the window to follow; TRAY also hides it once it is in place. */
+interface LayoutRequest {
+  compact: boolean
+  hide: boolean
+}
+
 interface WindowDeps {
   host: HostPort
   logEvent: (message: string) => void
@@ -44,30 +50,64 @@ export function useWindowModes({ host, logEvent, playSwitch, playSwitch2 }: Wind
   const settingsOpen = ref(false)
   const alwaysOnTop = ref(false)
 
-  async function setCompactMode(on: boolean): Promise<void> {
-    compactMode.value = on
+  // Layout switches reach the window one at a time, and a switch asked for while another is
+  // still under way replaces it: quick presses (TRAY, then Escape) would otherwise interleave
+  // their host calls and leave the window sized and placed for the layout the page left.
+  let pendingLayout: LayoutRequest | null = null
+  let settling: Promise<void> | null = null
+
+  /** Shows the layout at once; resolves when the window has followed the last request. */
+  function requestLayout(request: LayoutRequest): Promise<void> {
+    compactMode.value = request.compact
     playSwitch()
+    pendingLayout = request
+    settling ??= settleWindow()
+    return settling
+  }
+
+  async function settleWindow(): Promise<void> {
+    while (pendingLayout) {
+      const request = pendingLayout
+      pendingLayout = null
+      await placeWindow(request, () => pendingLayout !== null)
+    }
+    settling = null
+  }
+
+  async function placeWindow(request: LayoutRequest, superseded: () => boolean): Promise<void> {
     try {
-      if (on) {
+      if (request.compact) {
         await host.setSize(COMPACT_SIZE.width, COMPACT_SIZE.height)
+        if (superseded()) return
         const monitor = await host.currentMonitor()
+        if (superseded()) return
         if (monitor) {
           const { x, y } = compactPosition(monitor)
           await host.setPosition(x, y)
         }
       } else {
         await host.setSize(FULL_SIZE.width, FULL_SIZE.height)
+        if (superseded()) return
         await host.center()
       }
     } catch (error) {
       console.error('Window layout toggle failed:', error)
     }
+    if (!request.hide || superseded()) return
+    try {
+      await host.hide()
+    } catch {
+      // As for the plain window buttons: the window simply did not follow.
+    }
+  }
+
+  function setCompactMode(on: boolean): Promise<void> {
+    return requestLayout({ compact: on, hide: false })
   }
 
   async function minimizeToTray(): Promise<void> {
     playSwitch2()
-    await setCompactMode(true)
-    ignoreFailure(() => host.hide())
+    await requestLayout({ compact: true, hide: true })
   }
 
   async function toggleAlwaysOnTop(): Promise<void> {

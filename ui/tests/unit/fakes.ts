@@ -93,16 +93,22 @@ export function createFakeStorage(initial: Record<string, string> = {}) {
 
 export type HostCall = [string, ...unknown[]]
 
-/** Records each host call in order; any operation can be made to fail. */
-export function createFakeHost(monitor: MonitorInfo | null = null) {
+/**
+ * Records each host call in order; any operation can be made to fail. With `replyMs`, every reply
+ * comes that long after its call (on the fake timers), as from a busy host.
+ */
+export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) {
   const calls: HostCall[] = []
   const failures = new Map<string, unknown>()
   const state = { monitor }
+  const answer = <T>(name: string, reply: () => T): Promise<T> =>
+    failures.has(name) ? Promise.reject(failures.get(name)) : Promise.resolve(reply())
   const op =
     <T>(name: string, reply: () => T) =>
     (...args: unknown[]): Promise<T> => {
       calls.push([name, ...args])
-      return failures.has(name) ? Promise.reject(failures.get(name)) : Promise.resolve(reply())
+      if (replyMs === 0) return answer(name, reply)
+      return new Promise<void>((done) => setTimeout(done, replyMs)).then(() => answer(name, reply))
     }
   const host: HostPort = {
     executeAction: op('executeAction', () => 'Shutting down'),
@@ -160,13 +166,14 @@ export function createConsole(
   options: {
     storage?: Record<string, string>
     monitor?: MonitorInfo | null
+    hostReplyMs?: number
     lateMs?: number
   } = {},
 ): ConsoleFixture {
   const journal: SoundJournal = []
   const audio = createFakeAudio(journal)
   const storage = createFakeStorage(options.storage)
-  const host = createFakeHost(options.monitor ?? null)
+  const host = createFakeHost(options.monitor ?? null, options.hostReplyMs)
   let objectUrls = 0
   const ports: ConsolePorts = {
     host: host.host,

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { compactPosition } from '../../src/controller/window-modes'
-import { createConsole, messages, silenceConsole, typeEntry } from './fakes'
+import { createConsole, messages, silenceConsole, typeEntry, type HostCall } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => {
@@ -151,5 +151,58 @@ describe('window modes', () => {
     expect(f.host.calls).toEqual([['minimize'], ['close'], ['hide']])
     expect(f.journal).toEqual([])
     expect(error).not.toHaveBeenCalled()
+  })
+})
+
+/** The window a host leaves after applying the calls in order, on a 1920 × 1080 monitor at 0, 0. */
+function windowAfter(calls: readonly HostCall[]) {
+  const window = { width: 640, height: 780, x: 640, y: 150, shown: true }
+  for (const [name, a, b] of calls) {
+    if (name === 'setSize') Object.assign(window, { width: a, height: b })
+    else if (name === 'setPosition') Object.assign(window, { x: a, y: b })
+    else if (name === 'center')
+      Object.assign(window, { x: (1920 - window.width) / 2, y: (1080 - window.height) / 2 })
+    else if (name === 'hide') window.shown = false
+  }
+  return window
+}
+
+describe('layout switches while the host is slow', () => {
+  const full = { width: 640, height: 780, x: 640, y: 150, shown: true }
+  const tray = { width: 320, height: 160, x: 1580, y: 860, shown: false }
+  type Press = 'TRAY' | 'Escape' | 'restore'
+  const press = (c: ReturnType<typeof createConsole>['c'], button: Press) => {
+    if (button === 'TRAY') void c.minimizeToTray()
+    else if (button === 'Escape') c.onKeyDown({ key: 'Escape', repeat: false })
+    else void c.setCompactMode(false)
+  }
+
+  it.each([
+    [['TRAY', 'Escape'], false, full],
+    [['TRAY', 'restore'], false, full],
+    [['TRAY', 'Escape', 'TRAY'], true, tray],
+    [['TRAY', 'Escape', 'TRAY', 'Escape'], false, full],
+  ] as [Press[], boolean, typeof full][])(
+    '%j ends with the window in the layout the page shows',
+    async (presses, compact, window) => {
+      const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1), hostReplyMs: 120 })
+      for (const button of presses) {
+        press(f.c, button)
+        // Each press comes while the host still works on the calls of the one before.
+        await vi.advanceTimersByTimeAsync(50)
+      }
+      await vi.advanceTimersByTimeAsync(5000)
+      expect(f.c.compactMode.value).toBe(compact)
+      expect(windowAfter(f.host.calls)).toEqual(window)
+    },
+  )
+
+  it('a switch that arrives mid-way skips the rest of the one before', async () => {
+    const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1), hostReplyMs: 120 })
+    void f.c.minimizeToTray()
+    await vi.advanceTimersByTimeAsync(50)
+    press(f.c, 'Escape')
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(f.host.calls).toEqual([['setSize', 320, 160], ['setSize', 640, 780], ['center']])
   })
 })
