@@ -6,6 +6,7 @@
 #include "platform/gtk/drag_region_script.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/page_scheme.h"
+#include "platform/gtk/web_sandbox.h"
 
 namespace countdeck::platform::gtk {
 namespace {
@@ -116,6 +117,16 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
       options.cache_directory.c_str(), nullptr);
   view->context_ = AdoptRef(webkit_web_context_new_with_website_data_manager(data_manager));
   RegisterPageScheme(view->context_.get());
+  // The page's engine process in its sandbox, where this machine can make one (before the
+  // engine starts any process).
+  if (const auto sandbox = ProbeWebSandbox(); sandbox) {
+    webkit_web_context_set_sandbox_enabled(view->context_.get(), TRUE);
+  } else {
+    std::fprintf(stderr,
+                 "countdeck: the web engine's sandbox cannot start here (%s); the page "
+                 "runs without it\n",
+                 sandbox.error().c_str());
+  }
   if (options.automation) {
     webkit_web_context_set_automation_allowed(view->context_.get(), TRUE);
     g_signal_connect(view->context_.get(), "automation-started", G_CALLBACK(OnAutomationStarted),

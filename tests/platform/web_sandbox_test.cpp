@@ -1,0 +1,63 @@
+// The sandbox check against stand-in tools: what it accepts, and the reason it gives otherwise.
+#include "platform/gtk/web_sandbox.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace countdeck::platform::gtk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WebSandbox : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/countdeck-sandbox-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Tool(const std::string& name, const std::string& body) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WebSandbox, ToolsThatWorkAreAccepted) {
+  const auto probe = ProbeWebSandbox({Tool("bwrap", "exit 0"), Tool("proxy", "exit 0")});
+  EXPECT_TRUE(probe) << probe.error();
+}
+
+TEST_F(WebSandbox, EachReasonItCannotStartIsNamed) {
+  const std::string missing = (dir_ / "missing").string();
+  const struct {
+    std::string bubblewrap_body;  // empty: no bubblewrap at all
+    bool proxy;
+    std::string reason;
+  } cases[] = {
+      {"", true, missing + " is missing"},
+      {"exit 0", false, missing + " is missing"},
+      {"echo 'bwrap: No permissions to creating new namespace' >&2; exit 1", true,
+       "cannot make the sandbox: No permissions to creating new namespace"},
+      {"kill -9 $$", true, "cannot make the sandbox"},
+  };
+  for (const auto& c : cases) {
+    const SandboxTools tools{c.bubblewrap_body.empty() ? missing : Tool("bwrap", c.bubblewrap_body),
+                             c.proxy ? Tool("proxy", "exit 0") : missing};
+    const auto probe = ProbeWebSandbox(tools);
+    ASSERT_FALSE(probe) << c.reason;
+    EXPECT_NE(probe.error().find(c.reason), std::string::npos) << probe.error();
+  }
+}
+
+}  // namespace
+}  // namespace countdeck::platform::gtk
