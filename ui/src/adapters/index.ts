@@ -6,6 +6,8 @@ import { pageSounds } from './sounds'
 import { createPageStorage } from './storage'
 import { pageTimers, systemClock } from './time'
 
+export { createPageKeys } from './keys'
+
 /** The real ports of the page. */
 export function createPagePorts(): ConsolePorts {
   return {

@@ -33,6 +33,8 @@ export function useKeyboard(deps: KeyboardDeps) {
       pressedKey.value = 'CLR'
       deps.clearEntry()
     } else if (key === 'Enter') {
+      // A focused control is pressed by Enter itself; ENT as well would start a countdown behind it.
+      if (event.onFocusedControl) return
       pressedKey.value = 'ENT'
       deps.pressEnter()
     } else if (lower === 'm') {

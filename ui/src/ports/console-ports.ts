@@ -87,10 +87,12 @@ export interface KeyEventTarget {
   removeEventListener(type: 'keydown' | 'keyup', listener: (event: KeyInput) => void): void
 }
 
-/** The two fields of a key event that the console reads. */
+/** The fields of a key event that the console reads. */
 export interface KeyInput {
   readonly key: string
   readonly repeat: boolean
+  /** The key goes to an on-screen control that has keyboard focus (given by Tab). */
+  readonly onFocusedControl?: boolean
 }
 
 /** The hidden file input of the settings dialog, as the views bind it. */

@@ -1,6 +1,6 @@
-// A click must not leave keyboard focus on the control it pressed: Enter is the console's ENT key,
-// and a button that kept focus would be pressed by it as well (Enter after clicking ABORT would
-// start and at once abort). Focus given by Tab stays, as it never comes with a mouse release.
+// A click must not leave keyboard focus on the control it pressed: Enter goes to a focused control
+// instead of the console's ENT key, and after clicking ABORT a mouse user expects Enter to start.
+// Focus given by Tab stays, as it never comes with a mouse release.
 
 /** Drops the focus that a press of the mouse gave to a control. */
 export function dropMouseFocus(): void {

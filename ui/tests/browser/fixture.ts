@@ -208,6 +208,16 @@ export function eventually<T>(read: () => Promise<T> | T): ReturnType<typeof exp
   return expect.poll(read, { timeout: 15_000, interval: 50 })
 }
 
+/** Presses Tab until the control with the given accessible name has keyboard focus. */
+export async function focusByTab(page: Page, name: string): Promise<void> {
+  for (let presses = 0; presses < 40; presses += 1) {
+    await page.keyboard.press('Tab')
+    const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))
+    if (focused === name) return
+  }
+  throw new Error(`Tab never reached ${name}`)
+}
+
 /** Types the digits on the keyboard and starts with Enter. */
 export async function startCountdown(page: Page, digits: string): Promise<void> {
   await typeKeys(page, [...digits, 'Enter'])

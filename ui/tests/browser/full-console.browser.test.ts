@@ -4,6 +4,7 @@ import {
   clickKeypad,
   displayText,
   eventually,
+  focusByTab,
   litLamps,
   logMessages,
   startCountdown,
@@ -274,15 +275,6 @@ describe('keyboard and focus', () => {
     expect(await logMessages(page)).not.toContain('OPERATION ABORTED.')
   })
 
-  const focusByTab = async (page: Page, name: string) => {
-    for (let presses = 0; presses < 40; presses += 1) {
-      await page.keyboard.press('Tab')
-      const focused = await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))
-      if (focused === name) return
-    }
-    throw new Error(`Tab never reached ${name}`)
-  }
-
   const controls = [
     { name: 'Mode knob', key: 'Space', log: 'MODE CHANGED: SHUTDOWN' },
     { name: 'Mode knob', key: 'Enter', log: 'MODE CHANGED: SHUTDOWN' },
@@ -290,6 +282,31 @@ describe('keyboard and focus', () => {
     { name: 'Restart mode', key: 'Enter', log: 'MODE SET: RESTART' },
     { name: 'Abort', key: 'Space', log: 'READY FOR INPUT.' },
   ]
+
+  test('Enter on a focused control operates that control only; the other keys reach the console', async () => {
+    const page = await console_.open()
+    await typeKeys(page, ['4'])
+    await focusByTab(page, 'Abort')
+    await typeKeys(page, ['Enter'])
+    await focusByTab(page, 'Mode knob')
+    await typeKeys(page, ['Enter', '2', 'c', '5', 'm'])
+    expect(await displayText(page)).toBe('00:00:05')
+    expect(await lastLog(page, 3)).toEqual([
+      'MODE CHANGED: SHUTDOWN',
+      'BUFFER CLEARED.',
+      'MODE CHANGED: RESTART',
+    ])
+    expect(await page.locator('.grid button.sim-active').count()).toBe(0)
+    // P and Q act on the running countdown from a focused control; Enter there does not resume.
+    await page.locator('.big-start-btn-v11').click()
+    await focusByTab(page, 'Mode knob')
+    await typeKeys(page, ['p', 'Enter', 'q'])
+    expect(await lastLog(page, 3)).toEqual([
+      'ARMED FOR: RESTART',
+      'SEQUENCE HALTED.',
+      'OPERATION ABORTED.',
+    ])
+  })
 
   test.each(controls)('Tab reaches "$name" and $key operates it', async ({ name, key, log }) => {
     const page = await console_.open()

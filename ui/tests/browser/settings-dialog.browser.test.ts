@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { eventually, logMessages, typeKeys, useConsolePage } from './fixture'
+import { eventually, focusByTab, logMessages, typeKeys, useConsolePage } from './fixture'
 
 const console_ = useConsolePage()
 
@@ -120,6 +120,23 @@ describe.each(layouts)('settings dialog over the $layout', ({ open, hotkeys, ala
     expect(await shown('LOOP ALARM')).toBe('OFF')
     expect(await shown('BEEPS (30/10s)')).toBe('ON lit')
   })
+})
+
+test('Enter on a focused switch flips it and never starts the countdown behind the dialog', async () => {
+  const page = await console_.open()
+  await typeKeys(page, ['m', '5'])
+  await page.getByTitle('System Settings').click()
+  await focusByTab(page, 'BEEPS (30/10s)')
+  await typeKeys(page, ['Enter'])
+  const beeps = page.getByRole('button', { name: 'BEEPS (30/10s)' })
+  await eventually(() => beeps.getAttribute('aria-pressed')).toBe('false')
+  await page.clock.runFor(7000)
+  expect((await logMessages(page)).at(-1)).toBe('MODE CHANGED: SHUTDOWN')
+  expect(console_.hostCalls).toEqual([])
+  // Digits and Escape go on working while the switch has focus.
+  await typeKeys(page, ['3', 'Escape'])
+  await eventually(() => dialog(page).count()).toBe(0)
+  expect(await page.locator('.digits').textContent()).toBe('00:00:53')
 })
 
 /** A short, valid stereo 16-bit WAV file; `padding` bytes of silence make it as large as wanted. */

@@ -35,6 +35,23 @@ describe('key map', () => {
     else expect(messages(f.c).at(-1)).toBe(effect)
   })
 
+  it('leaves Enter to a focused control; the other keys act as ever', () => {
+    const f = createConsole()
+    const onControl = (key: string) => ({ key, repeat: false, onFocusedControl: true })
+    f.c.onKeyDown(onControl('4'))
+    f.c.onKeyDown(onControl('Enter'))
+    expect([f.c.sequenceActive.value, f.c.pressedKey.value]).toEqual([false, '4'])
+    f.c.onKeyDown(onControl('m'))
+    f.c.onKeyDown(down('Enter'))
+    expect(messages(f.c).slice(-3)).toEqual([
+      'MODE CHANGED: SHUTDOWN',
+      'COUNTDOWN COMMENCED: 00:00:04',
+      'ARMED FOR: SHUTDOWN',
+    ])
+    f.c.onKeyDown(onControl('q'))
+    expect(messages(f.c).at(-1)).toBe('OPERATION ABORTED.')
+  })
+
   it('a held key acts once and stays lit until released', () => {
     const f = createConsole()
     f.c.onKeyDown(down('5'))
