@@ -4,6 +4,7 @@ import type { SettingsStorage } from '../ports/console-ports'
 export function createMemoryStorage(): SettingsStorage {
   const values = new Map<string, string>()
   return {
+    lasting: false,
     getItem: (key) => values.get(key) ?? null,
     setItem: (key, value) => void values.set(key, String(value)),
     removeItem: (key) => void values.delete(key),
@@ -15,7 +16,12 @@ export function createPageStorage(): SettingsStorage {
   try {
     const storage = globalThis.localStorage
     storage.getItem('loop_alarm')
-    return storage
+    return {
+      lasting: true,
+      getItem: (key) => storage.getItem(key),
+      setItem: (key, value) => storage.setItem(key, value),
+      removeItem: (key) => storage.removeItem(key),
+    }
   } catch (error) {
     console.warn('Local storage unavailable, settings last for this run only:', error)
     return createMemoryStorage()

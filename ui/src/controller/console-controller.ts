@@ -92,6 +92,7 @@ export function useConsoleController(ports: ConsolePorts) {
     ...windowModes,
     ...keyboard,
     sequenceActive,
+    settingsKept: settings.settingsKept,
     parseEntry,
     formatEntry,
     formatSeconds,

@@ -142,17 +142,21 @@ export function useSounds(deps: SoundDeps) {
     } catch {
       return
     }
-    try {
-      settings.storeCustomAlarm(dataUrl, file.name)
-      alarmSoundName.value = file.name
-      alarmAudio.src = dataUrl
-      logEvent(`ALARM LOADED: ${file.name.toUpperCase()}`)
-    } catch (error) {
-      console.warn('Storage Quota Exceeded, falling back to Blob URL', error)
-      alarmSoundName.value = file.name + SESSION_ONLY_SUFFIX
-      alarmAudio.src = files.createObjectUrl(file)
-      logEvent(`ALARM LOADED (SESSION ONLY): ${file.name.toUpperCase()}`)
+    if (settings.settingsKept) {
+      try {
+        settings.storeCustomAlarm(dataUrl, file.name)
+        alarmSoundName.value = file.name
+        alarmAudio.src = dataUrl
+        logEvent(`ALARM LOADED: ${file.name.toUpperCase()}`)
+        return
+      } catch (error) {
+        console.warn('Storage Quota Exceeded, falling back to Blob URL', error)
+      }
     }
+    // For this run only: the storage refused the sound, or keeps nothing past this run.
+    alarmSoundName.value = file.name + SESSION_ONLY_SUFFIX
+    alarmAudio.src = files.createObjectUrl(file)
+    logEvent(`ALARM LOADED (SESSION ONLY): ${file.name.toUpperCase()}`)
   }
 
   function resetAlarmSound(): void {

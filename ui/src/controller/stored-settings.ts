@@ -64,7 +64,15 @@ export function useStoredSettings(storage: SettingsStorage) {
     storage.removeItem(CUSTOM_ALARM_NAME_KEY)
   }
 
-  return { readCustomAlarm, readLoopAlarm, storeLoopAlarm, storeCustomAlarm, removeCustomAlarm }
+  return {
+    /** Whether what is stored now is still there at the next start. */
+    settingsKept: storage.lasting,
+    readCustomAlarm,
+    readLoopAlarm,
+    storeLoopAlarm,
+    storeCustomAlarm,
+    removeCustomAlarm,
+  }
 }
 
 export type StoredSettings = ReturnType<typeof useStoredSettings>

@@ -28,6 +28,8 @@ export interface SoundSources {
 
 /** Per-origin persistent key-value storage; writes beyond its capacity throw. */
 export interface SettingsStorage {
+  /** False for a stand-in that keeps values for this run only (the storage cannot be reached). */
+  readonly lasting: boolean
   getItem(key: string): string | null
   setItem(key: string, value: string): void
   removeItem(key: string): void

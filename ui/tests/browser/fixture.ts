@@ -48,6 +48,11 @@ export interface HostOptions {
   failures?: Record<string, string>
 }
 
+export interface OpenOptions extends HostOptions {
+  /** The page's storage throws on every use, as when the engine cannot reach its data folder. */
+  storageUnavailable?: boolean
+}
+
 /** What the fake host answers: the monitor is 1920 × 1080 at scale 1, at the desktop origin. */
 function hostReply(cmd: string, args: Record<string, unknown>): unknown {
   if (cmd === 'execute_action') return `${String(args.action)} requested`
@@ -70,7 +75,7 @@ export interface ConsolePage {
   /** Every address the page asked for. */
   requests: string[]
   origin: string
-  open(options?: HostOptions): Promise<Page>
+  open(options?: OpenOptions): Promise<Page>
 }
 
 /**
@@ -135,7 +140,7 @@ export function useConsolePage(): ConsolePage {
     get origin() {
       return state.origin
     },
-    async open(options: HostOptions = {}): Promise<Page> {
+    async open(options: OpenOptions = {}): Promise<Page> {
       // A fresh context per page: empty storage, its own clock.
       await context?.close()
       context = await browser.newContext({ viewport: FULL_VIEWPORT })
@@ -169,6 +174,14 @@ export function useConsolePage(): ConsolePage {
           },
         })
       })
+      if (options.storageUnavailable)
+        await page.addInitScript(() => {
+          Object.defineProperty(window, 'localStorage', {
+            get() {
+              throw new DOMException('The storage cannot be reached.', 'SecurityError')
+            },
+          })
+        })
       // Time stands still unless a test runs it forward.
       await page.clock.install({ time: CLOCK_START })
       await page.clock.pauseAt(CLOCK_START + 1000)

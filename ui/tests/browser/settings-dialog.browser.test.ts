@@ -161,6 +161,7 @@ describe('alarm sound', () => {
   const openSettings = async (page: Page) => {
     if ((await dialog(page).count()) === 0) await page.getByTitle('System Settings').click()
     await dialog(page).waitFor()
+    return page
   }
   const chooseFile = async (page: Page, name: string, buffer: Buffer) => {
     const chooser = page.waitForEvent('filechooser')
@@ -210,6 +211,18 @@ describe('alarm sound', () => {
     await page.reload()
     await openSettings(page)
     expect(await soundName(page)).toBe('Chime.wav')
+  })
+
+  test('with the storage out of reach, a chosen file and the loop switch last for the session only', async () => {
+    const loopHint = (page: Page) =>
+      page.getByRole('button', { name: 'LOOP ALARM' }).getAttribute('title')
+    expect(await loopHint(await openSettings(await console_.open()))).toBeNull()
+    const page = await openSettings(await console_.open({ storageUnavailable: true }))
+    await chooseFile(page, 'Chime.wav', wavFile())
+    await eventually(() => soundName(page)).toBe('Chime.wav (Session Only)')
+    expect((await logMessages(page)).at(-1)).toBe('ALARM LOADED (SESSION ONLY): CHIME.WAV')
+    expect(await resetDisabled(page)).toBe(false)
+    expect(await loopHint(page)).toBe('Kept for this session only: settings cannot be stored')
   })
 
   test('a long name is cut with an ellipsis and shown whole in its tooltip', async () => {

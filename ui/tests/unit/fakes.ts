@@ -68,13 +68,14 @@ export function createFakeAudio(journal: SoundJournal) {
 }
 
 /** A storage like the page's: text values, and writes that can be made to throw. */
-export function createFakeStorage(initial: Record<string, string> = {}) {
+export function createFakeStorage(initial: Record<string, string> = {}, lasting = true) {
   const values = new Map(Object.entries(initial))
   const failing = new Map<string, (value: string) => boolean>()
   const storage: SettingsStorage & {
     values: Map<string, string>
     failWrites(key: string, when?: (value: string) => boolean): void
   } = {
+    lasting,
     values,
     getItem: (key) => values.get(key) ?? null,
     setItem(key, value) {
@@ -165,6 +166,8 @@ export interface ConsoleFixture {
 export function createConsole(
   options: {
     storage?: Record<string, string>
+    /** False for the memory stand-in used when the page's storage cannot be reached. */
+    storageLasts?: boolean
     monitor?: MonitorInfo | null
     hostReplyMs?: number
     lateMs?: number
@@ -172,7 +175,7 @@ export function createConsole(
 ): ConsoleFixture {
   const journal: SoundJournal = []
   const audio = createFakeAudio(journal)
-  const storage = createFakeStorage(options.storage)
+  const storage = createFakeStorage(options.storage, options.storageLasts)
   const host = createFakeHost(options.monitor ?? null, options.hostReplyMs)
   let objectUrls = 0
   const ports: ConsolePorts = {

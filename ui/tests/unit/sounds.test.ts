@@ -193,6 +193,16 @@ describe('custom alarm sound', () => {
     },
   )
 
+  it('with storage that lasts for this run only, is session only as when the storage refuses it', async () => {
+    const f = createConsole({ storageLasts: false })
+    await f.c.loadAlarmFile([fakeFile('bell.wav')])
+    expect(f.c.alarmSoundName.value).toBe('bell.wav (Session Only)')
+    expect(f.player('alarm').src).toMatch(/^blob:/)
+    expect(messages(f.c).at(-1)).toBe('ALARM LOADED (SESSION ONLY): BELL.WAV')
+    expect(f.storage.values.size).toBe(0)
+    expect(f.c.settingsKept).toBe(false)
+  })
+
   it('removes both keys when the earlier data cannot be written back', async () => {
     silenceConsole()
     const f = createConsole({
