@@ -1,126 +1,40 @@
-"""End-to-end harness: a private desktop (Xvfb + xcompmgr, a private D-Bus session bus, a
-temporary XDG_DATA_HOME, fake power commands first on PATH) and the real countdeck binary in it.
+"""End-to-end harness: the real countdeck binary on a private desktop (tools/desktop: Xvfb +
+xcompmgr, a private D-Bus session bus, temporary user folders, fake power commands first on PATH),
+watched from outside with xdotool and from inside the page with WebKit's WebDriver.
 
 Every process is started here and stopped by the PID recorded when it started; every wait polls a
 condition with a generous deadline (the machine is shared and slow at times).
 """
-import ctypes
 import json
 import os
 import re
-import shutil
-import signal
 import socket
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import urllib.error
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "desktop"))
+# The tests take these from here too.
+from desktop_session import (  # noqa: E402,F401
+    WAIT, DesktopSession, Processes, become_subreaper, descendants, gone, log_lines,
+    wait_for)
+from desktop_session import WINDOW_TITLE as TITLE  # noqa: E402
+
 BINARY = os.environ.get("COUNTDECK_BINARY", "")
 ARTIFACTS = os.environ.get("COUNTDECK_E2E_ARTIFACTS", tempfile.gettempdir())
 SYSTEM_PYTHON = "/usr/bin/python3"  # has PyGObject, which the fake tray host needs
-TITLE = "VXT-52 Control Unit"
 SCREEN = (1920, 1080)
-WAIT = 60.0  # seconds; generous on a busy 2-core machine
-
-FAKE_POWER_COMMAND = """#!/bin/sh
-# Records how it was called instead of acting.
-printf '%s %s\\n' "$(basename "$0")" "$*" >> "$COUNTDECK_FAKE_POWER_LOG"
-"""
-
-
-def wait_for(condition, what, timeout=WAIT, interval=0.1):
-    """Polls `condition` until it returns something truthy, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(interval)
 
 
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-PR_SET_CHILD_SUBREAPER = 36
-
-
-def become_subreaper():
-    """WebKit's web and network processes outlive a stopped program for a moment; as a subreaper
-    this process gets them back and reaps them, so none lingers as an orphan or a zombie."""
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-
-
-def descendants(pid):
-    """Every process below `pid`, found through the parent links in /proc."""
-    children = {}
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                stat = f.read()
-        except OSError:
-            continue
-        children.setdefault(int(stat[stat.rfind(")") + 2:].split()[1]), []).append(int(entry))
-    found, todo = [], list(children.get(pid, []))
-    while todo:
-        found.append(todo.pop())
-        todo.extend(children.get(found[-1], []))
-    return found
-
-
-def gone(pid):
-    try:
-        return os.waitpid(pid, os.WNOHANG)[0] == pid
-    except ChildProcessError:  # not (or no longer) ours to reap
-        return not os.path.exists(f"/proc/{pid}")
-
-
-class Processes:
-    """The processes one test started, stopped in reverse order by their recorded PIDs, each with
-    the helper processes it had started itself."""
-
-    def __init__(self):
-        self._started = []
-
-    def start(self, name, argv, **kwargs):
-        process = subprocess.Popen(argv, start_new_session=True, **kwargs)
-        self._started.append((name, process))
-        return process
-
-    def stop(self, process, timeout=30):
-        helpers = descendants(process.pid) if process.poll() is None else []
-        if process.poll() is None:
-            os.kill(process.pid, signal.SIGTERM)
-            try:
-                process.wait(timeout)
-            except subprocess.TimeoutExpired:
-                os.kill(process.pid, signal.SIGKILL)
-                process.wait()
-        for pid in helpers:
-            try:
-                wait_for(lambda: gone(pid), f"helper process {pid} to end", timeout=timeout)
-            except AssertionError:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    continue
-                wait_for(lambda: gone(pid), f"helper process {pid} to be killed")
-        return process.returncode
-
-    def stop_all(self):
-        for _, process in reversed(self._started):
-            self.stop(process)
-        self._started.clear()
 
 
 class LineReader:
@@ -150,66 +64,15 @@ class LineReader:
         return "\n".join(self.lines)
 
 
-class Desktop:
-    """A private X display with a compositor, a session bus, temporary user folders and fake
-    power commands. `session_bus=False` leaves the program without any session bus."""
+class Desktop(DesktopSession):
+    """The end-to-end tests' private desktop (a display with a compositor, a session bus or none
+    with `session_bus=False`, temporary user folders, fake power commands), with a recording
+    handler for links, a fake tray host and screenshots."""
 
     def __init__(self, processes, session_bus=True):
-        self.processes = processes
-        self.root = tempfile.mkdtemp(prefix="countdeck-e2e-")
-        self.power_log = os.path.join(self.root, "power-commands.log")
-        self.env = dict(os.environ)
-        self._start_display()
-        self._start_bus(session_bus)
-        self._install_fake_power_commands()
-        for var in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"):
-            path = os.path.join(self.root, var.lower())
-            os.makedirs(path, mode=0o700)
-            self.env[var] = path
+        super().__init__(processes, screen=SCREEN, session_bus=session_bus,
+                         prefix="countdeck-e2e-")
         self._install_fake_link_handler()
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env["NO_AT_BRIDGE"] = "1"  # no accessibility bus to look for
-
-    def _start_display(self):
-        read_end, write_end = os.pipe()
-        self.processes.start(
-            "Xvfb",
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as displayfd:
-            number = displayfd.readline().strip()
-        if not number:
-            raise AssertionError("Xvfb did not start")
-        self.env["DISPLAY"] = f":{number}"
-        # Transparency shows only under a compositing manager.
-        self.processes.start("xcompmgr", ["xcompmgr"], env=self.env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def _start_bus(self, session_bus):
-        if not session_bus:
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.root, "no-bus")
-            return
-        bus = self.processes.start(
-            "dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                            "--print-address=1"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        address = bus.stdout.readline().decode().strip()
-        if not address:
-            raise AssertionError("dbus-daemon did not start")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-
-    def _install_fake_power_commands(self):
-        bin_dir = os.path.join(self.root, "bin")
-        os.makedirs(bin_dir)
-        for name in ("systemctl", "shutdown", "rundll32.exe"):
-            path = os.path.join(bin_dir, name)
-            with open(path, "w") as script:
-                script.write(FAKE_POWER_COMMAND)
-            os.chmod(path, 0o755)
-        self.env["PATH"] = bin_dir + os.pathsep + self.env["PATH"]
-        self.env["COUNTDECK_FAKE_POWER_LOG"] = self.power_log
 
     def _install_fake_link_handler(self):
         """The desktop's default handler for web and mail addresses records what it is given."""
@@ -231,20 +94,7 @@ class Desktop:
         # The user's defaults (XDG_CONFIG_HOME) win over any handler the machine has.
 
     def opened_links(self):
-        if not os.path.exists(self.link_log):
-            return []
-        with open(self.link_log) as log:
-            return log.read().splitlines()
-
-    def power_commands(self):
-        if not os.path.exists(self.power_log):
-            return []
-        with open(self.power_log) as log:
-            return log.read().splitlines()
-
-    def run(self, *argv, check=True):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=check,
-                              timeout=WAIT)
+        return log_lines(self.link_log)
 
     def start_tray_host(self):
         """A fake StatusNotifierWatcher; answers its output reader."""
@@ -267,9 +117,6 @@ class Desktop:
     def desktop_colour(self, image):
         """The bare desktop, at the screen's far corner where the window never is here."""
         return self.pixel(image, SCREEN[0] - 5, SCREEN[1] - 5)
-
-    def remove(self):
-        shutil.rmtree(self.root, ignore_errors=True)
 
 
 class Countdeck:
