@@ -5,10 +5,12 @@ import { build, type Rollup } from 'vite'
 import { describe, expect, it } from 'vitest'
 
 // The console's sheet is written in parts and custom properties, but the page gets one built sheet.
-// These tests hold the built sheet, with every custom property written out, against a reference
-// (console-sheet.resolved.css): a split, a reordered import or a custom property standing in for a
-// value must leave it unchanged. A deliberate change of style updates the reference with
-// `npx vitest run -u tests/unit/style-sheet.test.ts`, and its diff shows the change as the page sees it.
+// These tests hold the built sheet, with every custom property of :root written out, against a
+// reference (console-sheet.resolved.css): splitting a part, reordering the imports or naming a
+// colour must leave it unchanged. Properties set per element (a button's rise) stay as written,
+// since their value depends on the element. A deliberate change of style updates the reference
+// with `npx vitest run -u tests/unit/style-sheet.test.ts`; its diff shows the change as the page
+// sees it.
 
 const uiRoot = fileURLToPath(new URL('../../', import.meta.url))
 const stylesDir = `${uiRoot}src/styles/`
@@ -84,7 +86,9 @@ function print(nodes: ChildNode[], root: Map<string, string>, indent = ''): stri
       if (node.type === 'rule' && body.length === 0) continue
       const head =
         node.type === 'rule'
-          ? node.selectors.map(tidy).join(`,\n${indent}`)
+          ? node.selectors
+              .map((selector) => tidy(selector).replace(/\(\s*(.*?)\s*\)/g, '($1)'))
+              .join(`,\n${indent}`)
           : tidy(`@${node.name} ${node.params}`)
       lines.push(`${indent}${head} {`, ...body, `${indent}}`)
     }
