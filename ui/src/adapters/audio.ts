@@ -14,40 +14,75 @@ const browserDeps = (): AudioDeps => ({
 
 const isInMemory = (source: string): boolean => /^(data|blob):/i.test(source)
 
+/** Fetches of one asset path, in all, before its sound is given up for the session. */
+export const FETCH_ATTEMPTS = 4
+
+interface AssetFetch {
+  /** The fetch under way or done; none after a failure, until the sound is next asked for. */
+  url: Promise<string> | null
+  attempts: number
+}
+
 /**
  * Players for the page's own sounds. The desktop web engine cannot play a WAV straight from the
  * page's scheme, so each asset path is fetched once and played from a blob URL; data URLs and
  * object URLs (custom alarm sounds) are played as they are.
+ *
+ * A sound whose fetch failed is fetched again when it is next played, never twice at once and at
+ * most FETCH_ATTEMPTS times, and the failure is written to the developer console once: a sound
+ * that cannot load plays nothing rather than a refusal at every press.
  */
 export function createAudioFactory(deps: AudioDeps = browserDeps()): AudioFactory {
-  const blobUrls = new Map<string, Promise<string>>()
+  const assets = new Map<string, AssetFetch>()
+
+  function fetchBlobUrl(source: string): Promise<string> {
+    return deps
+      .fetch(source)
+      .then((response) => {
+        if (!response.ok) throw new Error(`${source}: HTTP ${response.status}`)
+        return response.blob()
+      })
+      .then((blob) => deps.createObjectUrl(blob))
+  }
 
   function playableUrl(source: string): Promise<string> {
     if (isInMemory(source)) return Promise.resolve(source)
-    let url = blobUrls.get(source)
-    if (!url) {
-      url = deps
-        .fetch(source)
-        .then((response) => {
-          if (!response.ok) throw new Error(`${source}: HTTP ${response.status}`)
-          return response.blob()
-        })
-        .then((blob) => deps.createObjectUrl(blob))
-      // A failed fetch is tried again the next time the source is set.
-      url.catch(() => blobUrls.delete(source))
-      blobUrls.set(source, url)
+    let asset = assets.get(source)
+    if (!asset) {
+      asset = { url: null, attempts: 0 }
+      assets.set(source, asset)
     }
-    return url
+    if (asset.url) return asset.url
+    if (asset.attempts >= FETCH_ATTEMPTS) return Promise.reject(new Error(`${source}: given up`))
+    const fetching = asset
+    fetching.attempts += 1
+    fetching.url = fetchBlobUrl(source)
+    fetching.url.catch((error: unknown) => {
+      fetching.url = null
+      if (fetching.attempts === 1) console.error('Sound could not be loaded:', source, error)
+    })
+    return fetching.url
   }
 
   return (initialSource) => {
     const element = deps.createElement()
     element.preload = 'auto'
     let source = initialSource
-    let ready: Promise<void> = Promise.resolve()
+    // Whether the element holds the current source; false when it could not be loaded.
+    let ready: Promise<boolean> = Promise.resolve(true)
     let loads = 0
     // A pause, or a new source, cancels a play() that still waits for its sound.
     let stops = 0
+
+    function fetchInto(load: number): Promise<boolean> {
+      return playableUrl(source).then(
+        (url) => {
+          if (load === loads) element.src = url
+          return true
+        },
+        () => false,
+      )
+    }
 
     function load(next: string): void {
       source = next
@@ -55,10 +90,15 @@ export function createAudioFactory(deps: AudioDeps = browserDeps()): AudioFactor
       // A new source stops the sound, as loading a new media source does.
       stops += 1
       element.pause()
-      ready = playableUrl(next).then((url) => {
-        if (load === loads) element.src = url
-      })
-      ready.catch(() => undefined)
+      ready = fetchInto(load)
+    }
+
+    /** Waits for the sound; one that failed to load is fetched again for this play. */
+    async function loaded(): Promise<boolean> {
+      const attempt = ready
+      if (await attempt) return true
+      if (ready === attempt) ready = fetchInto(loads)
+      return ready
     }
 
     load(initialSource)
@@ -90,8 +130,7 @@ export function createAudioFactory(deps: AudioDeps = browserDeps()): AudioFactor
       },
       async play() {
         const stopsAtCall = stops
-        await ready
-        if (stopsAtCall === stops) await element.play()
+        if ((await loaded()) && stopsAtCall === stops) await element.play()
       },
       pause() {
         stops += 1

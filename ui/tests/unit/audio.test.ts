@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest'
-import { createAudioFactory } from '../../src/adapters/audio'
+import { createAudioFactory, FETCH_ATTEMPTS } from '../../src/adapters/audio'
 
 /** Enough of a media element for the factory: it records what it was given. */
 function fakeElement() {
@@ -84,14 +84,40 @@ describe('audio factory', () => {
     expect(elements[0]?.src).toBe('data:audio/wav;base64,AA==')
   })
 
-  it('a failed fetch rejects play and is tried again on the next load', async () => {
-    const { factory, fetch } = setup()
-    fetch.mockResolvedValueOnce(new Response('missing', { status: 404 }))
+  it('a sound whose fetch failed is fetched again when next played; the failure is written once', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const { factory, elements, fetch } = setup()
+    const missing = () => new Response('missing', { status: 404 })
+    fetch.mockResolvedValueOnce(missing()).mockResolvedValueOnce(missing())
+    // The fetch at creation fails, and so does the one of the first play: nothing sounds.
     const beep = factory('/assets/beep.wav')
-    await expect(beep.play()).rejects.toThrow('HTTP 404')
-    beep.src = '/assets/beep.wav'
     await expect(beep.play()).resolves.toBeUndefined()
-    expect(fetch).toHaveBeenCalledTimes(2)
+    expect(elements[0]?.played).toEqual([])
+    await beep.play()
+    await beep.play()
+    expect(fetch).toHaveBeenCalledTimes(3)
+    expect(elements[0]?.played).toEqual(['blob:countdeck://app/1', 'blob:countdeck://app/1'])
+    expect(error).toHaveBeenCalledExactlyOnceWith(
+      'Sound could not be loaded:',
+      '/assets/beep.wav',
+      expect.objectContaining({ message: '/assets/beep.wav: HTTP 404' }),
+    )
+    error.mockRestore()
+  })
+
+  it('a sound that never loads is fetched a bounded number of times, never twice at once', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const { factory, elements, fetch } = setup()
+    fetch.mockRejectedValue(new TypeError('Load failed'))
+    const click = factory('/assets/click.wav')
+    const again = factory('/assets/click.wav')
+    // Quick presses while a fetch is under way wait for that one.
+    await Promise.all([click.play(), click.play(), again.play()])
+    for (let press = 0; press < 20; press += 1) await click.play()
+    expect(fetch).toHaveBeenCalledTimes(FETCH_ATTEMPTS)
+    expect(elements.flatMap((element) => element.played)).toEqual([])
+    expect(error).toHaveBeenCalledOnce()
+    error.mockRestore()
   })
 
   it('passes position, volume, looping and the end of playback through', () => {
