@@ -19,37 +19,35 @@
 
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
 
 namespace {
 
-using countdeck::app::CommandTable;
-using countdeck::app::PageBridgeContext;
+using countdeck::kMainWindowLabel;
+using countdeck::bridge::CommandTable;
+using countdeck::bridge::PageBridgeContext;
+using countdeck::bridge::WindowOperationNames;
 using namespace countdeck::platform;
 
 constexpr char kNoPrograms[] = "/nonexistent/countdeck-fuzz-path";
 
-constexpr std::string_view kCommands[] = {
-    "execute_action",
-    "window.set_size",
-    "window.current_monitor",
-    "window.set_position",
-    "window.center",
-    "window.show",
-    "window.hide",
-    "window.minimize",
-    "window.close",
-    "window.set_always_on_top",
-    "window.start_dragging",
-    "window.toggle_maximize",
-    "window.maximize",
-    "window.set_focus",
-    "window.unminimize",
-    "external_link.open",
-    "execute_action ",
-    "window.",
+// Names the page has no command of, beside those it has (the bridge's own tables).
+constexpr std::string_view kUnknownCommands[] = {
+    "window.maximize",    "window.set_focus", "window.unminimize",
+    "external_link.open", "execute_action ",  "window.",
 };
+
+const std::vector<std::string_view>& Commands() {
+  static const std::vector<std::string_view> commands = [] {
+    std::vector<std::string_view> all(WindowOperationNames().begin(), WindowOperationNames().end());
+    all.push_back(countdeck::kExecuteActionCommand);
+    all.insert(all.end(), std::begin(kUnknownCommands), std::end(kUnknownCommands));
+    return all;
+  }();
+  return commands;
+}
 constexpr std::string_view kArgumentNames[] = {"width", "height", "x", "y", "value", "action"};
 constexpr std::string_view kTexts[] = {"shutdown",   "restart", "sleep", "Shutdown",
                                        "shutdown\n", "main",    ""};
@@ -173,7 +171,7 @@ PostedMessage ConsumeMessage(FuzzedDataProvider& in) {
   message.message = ConsumeValue(in, kObjectKind, kTexts);
   if (!std::holds_alternative<JsObject>(message.message))
     return message;
-  message.cmd = ConsumeValue(in, kStringKind, kCommands);
+  message.cmd = ConsumeValue(in, kStringKind, Commands());
   message.args = ConsumeValue(in, kObjectKind, kTexts);
   if (!std::holds_alternative<JsObject>(message.args))
     return message;
@@ -274,6 +272,8 @@ struct Outcome {
       return ExpectError({"invalid args", "`" + *command + "`"});
 
     if (*command == countdeck::kExecuteActionCommand) {
+      if (caller.origin != countdeck::kPageOrigin)
+        return ExpectError({*command, "origin"});
       const auto it = message.arg_values.find("action");
       if (it == message.arg_values.end() || !std::holds_alternative<std::string>(it->second))
         return ExpectError({"`action`", "`execute_action`"});
@@ -283,9 +283,9 @@ struct Outcome {
       return ExpectError({"Unknown action"});
     }
 
-    const bool window_operation = std::ranges::find(countdeck::kWindowOperations, *command) !=
-                                  std::end(countdeck::kWindowOperations);
-    const bool granted = window_operation && caller.window_label == "main" &&
+    const bool window_operation =
+        std::ranges::find(WindowOperationNames(), *command) != WindowOperationNames().end();
+    const bool granted = window_operation && caller.window_label == kMainWindowLabel &&
                          caller.origin == countdeck::kPageOrigin;
     if (!granted)
       return ExpectError({*command});
@@ -322,10 +322,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const countdeck::GrantTable grants = countdeck::BuildGrantTable();
+  static const countdeck::GrantTable grants = countdeck::BuildGrantTable(WindowOperationNames());
   static const CommandTable commands = [] {
     CommandTable table;
-    table.Add(std::string(countdeck::kExecuteActionCommand), countdeck::app::ExecuteActionCommand);
+    table.Add(std::string(countdeck::kExecuteActionCommand), countdeck::bridge::PowerActionCommand);
     return table;
   }();
 
@@ -341,11 +341,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool tray_hosted = in.ConsumeBool();
   const PostedMessage message = ConsumeMessage(in);
 
-  const PageBridgeContext context{
-      grants, commands,
-      [&window](std::string_view label) -> Window* { return label == "main" ? &window : nullptr; },
-      [tray_hosted] { return tray_hosted; }};
-  const Reply reply = countdeck::app::HandlePageMessage(context, caller, message);
+  const PageBridgeContext context{grants, commands,
+                                  [&window](std::string_view label) -> Window* {
+                                    return label == kMainWindowLabel ? &window : nullptr;
+                                  },
+                                  [tray_hosted] { return tray_hosted; }};
+  const Reply reply = countdeck::bridge::HandlePageMessage(context, caller, message);
   Outcome{caller, message, reply, window, tray_hosted}.Check();
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
 #include "platform/gtk/desktop.h"
@@ -24,6 +25,8 @@ namespace countdeck::app {
 namespace {
 
 namespace gtk = platform::gtk;
+using bridge::CommandTable;
+using bridge::PageBridgeContext;
 
 constexpr int kConfigurationFailed = 101;
 constexpr int kStartFailed = 1;
@@ -46,7 +49,7 @@ struct Application {
   std::unique_ptr<platform::TrayIcon> tray;
 
   platform::Window* FindWindow(std::string_view label) const {
-    return label == "main" && window ? window.get() : nullptr;
+    return label == kMainWindowLabel && window ? window.get() : nullptr;
   }
   bool TrayHosted() const { return tray && tray->IsHosted(); }
 };
@@ -98,20 +101,21 @@ platform::Status SetUpTray(Application& app) {
 platform::Status CreateMainWindow(Application& app) {
   const WindowConfig* main_config = nullptr;
   for (const WindowConfig& window : app.config.windows) {
-    if (window.create && window.label == "main")
+    if (window.create && window.label == kMainWindowLabel)
       main_config = &window;
   }
   if (main_config == nullptr)
-    return std::unexpected("the configuration has no window main");
+    return std::unexpected("the configuration has no window " + std::string(kMainWindowLabel));
 
-  const PageBridgeContext bridge{app.config.grants, app.commands,
-                                 [&app](std::string_view label) { return app.FindWindow(label); },
-                                 [&app] { return app.TrayHosted(); }};
-  auto page = gtk::PageView::Create(
-      PageOptions(app), [bridge, label = main_config->label](
-                            const std::string& origin, const platform::PostedMessage& message) {
-        return HandlePageMessage(bridge, platform::Caller{label, label, origin}, message);
-      });
+  const PageBridgeContext page_bridge{
+      app.config.grants, app.commands,
+      [&app](std::string_view label) { return app.FindWindow(label); },
+      [&app] { return app.TrayHosted(); }};
+  auto page = gtk::PageView::Create(PageOptions(app), [page_bridge, label = main_config->label](
+                                                          const std::string& origin,
+                                                          const platform::PostedMessage& message) {
+    return bridge::HandlePageMessage(page_bridge, platform::Caller{label, label, origin}, message);
+  });
   if (!page)
     return std::unexpected(page.error());
   app.page = std::move(*page);
@@ -127,11 +131,11 @@ int run_application() {
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();
-  app.commands.Add(std::string(kExecuteActionCommand), ExecuteActionCommand);
+  app.commands.Add(std::string(kExecuteActionCommand), bridge::PowerActionCommand);
   app.setup = [&app] { return SetUpTray(app); };
 
   // The record is small here, so it is built on this thread.
-  auto config = BuildAppConfig();
+  auto config = BuildAppConfig(bridge::WindowOperationNames());
   if (!config) {
     std::fprintf(stderr, "countdeck: creating the configuration failed: %s\n",
                  config.error().c_str());

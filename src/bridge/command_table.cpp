@@ -3,21 +3,21 @@
 
 #include "bridge/page_arguments.h"
 #include "config/grants.h"
-#include "power/execute_action.h"
+#include "power/power_action.h"
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 using platform::PageArgs;
 using platform::Reply;
 
-Reply ExecuteActionCommand(const PageArgs& args) {
+Reply PowerActionCommand(const PageArgs& args) {
   const auto action = StringArgument(args, "action", kExecuteActionCommand);
   if (!action)
     return std::unexpected(action.error());
-  auto status = execute_action(*action);
+  auto status = StartPowerAction(*action);
   if (!status)
     return std::unexpected(std::move(status.error()));
   return JsonString(*status);
 }
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

@@ -8,7 +8,7 @@
 
 #include "bridge/page_values.h"
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 using CommandHandler = std::function<platform::Reply(const platform::PageArgs& args)>;
 
@@ -27,6 +27,6 @@ class CommandTable {
 };
 
 // `execute_action` { action }: starts the power action, answers its status text.
-platform::Reply ExecuteActionCommand(const platform::PageArgs& args);
+platform::Reply PowerActionCommand(const platform::PageArgs& args);
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 using platform::JsValue;
 using platform::PageArgs;
@@ -51,4 +51,4 @@ std::expected<std::string, std::string> StringArgument(const PageArgs& args, std
   return Read<std::string>(args, name, command, "a string");
 }
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

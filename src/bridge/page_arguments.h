@@ -7,7 +7,7 @@
 
 #include "bridge/page_values.h"
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 // A finite number.
 std::expected<double, std::string> NumberArgument(const platform::PageArgs& args,
@@ -18,4 +18,4 @@ std::expected<std::string, std::string> StringArgument(const platform::PageArgs&
                                                        std::string_view name,
                                                        std::string_view command);
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

@@ -3,7 +3,7 @@
 
 #include "bridge/window_operations.h"
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 namespace {
 
 constexpr std::string_view kWindowFamily = "window.";
@@ -56,4 +56,4 @@ Reply HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
   return std::unexpected("unknown command `" + *command + "`");
 }
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

@@ -9,7 +9,7 @@
 #include "config/grants.h"
 #include "platform/window.h"
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 struct PageBridgeContext {
   const GrantTable& grants;
@@ -21,4 +21,4 @@ struct PageBridgeContext {
 platform::Reply HandlePageMessage(const PageBridgeContext& context, const platform::Caller& caller,
                                   const platform::PostedMessage& message);
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 using namespace platform;  // the JsValue alternatives
 
@@ -54,4 +54,4 @@ std::string JsonString(std::string_view text) {
   return out;
 }
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

@@ -6,7 +6,7 @@
 
 #include "platform/page_message.h"
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 // The name of a value's type, as the page's script would call it.
 std::string JsTypeName(const platform::JsValue& value);
@@ -14,4 +14,4 @@ std::string JsTypeName(const platform::JsValue& value);
 // A JSON string literal holding the text.
 std::string JsonString(std::string_view text);
 
-}  // namespace countdeck::app
+}  // namespace countdeck::bridge

@@ -1,20 +1,19 @@
 // Page window operations: check the arguments, then act on the window.
 #include "bridge/window_operations.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
-#include <functional>
-#include <map>
 
 #include "bridge/page_arguments.h"
 
-namespace countdeck::app {
+namespace countdeck::bridge {
 
 using platform::PageArgs;
 using platform::Reply;
 namespace {
 
 using platform::Status;
-using platform::Window;
 
 constexpr std::string_view kNull = "null";
 
@@ -24,41 +23,75 @@ Reply ToReply(const Status& status) {
   return std::string(kNull);
 }
 
-Reply SetSize(Window& window, const PageArgs& args, std::string_view command) {
+Reply SetSize(const WindowOperationContext& context, const PageArgs& args,
+              std::string_view command) {
   const auto width = NumberArgument(args, "width", command);
   if (!width)
     return std::unexpected(width.error());
   const auto height = NumberArgument(args, "height", command);
   if (!height)
     return std::unexpected(height.error());
-  return ToReply(window.SetSize(*width, *height));
+  return ToReply(context.window.SetSize(*width, *height));
 }
 
-Reply SetPosition(Window& window, const PageArgs& args, std::string_view command) {
+Reply SetPosition(const WindowOperationContext& context, const PageArgs& args,
+                  std::string_view command) {
   const auto x = NumberArgument(args, "x", command);
   if (!x)
     return std::unexpected(x.error());
   const auto y = NumberArgument(args, "y", command);
   if (!y)
     return std::unexpected(y.error());
-  return ToReply(window.SetPosition(*x, *y));
+  return ToReply(context.window.SetPosition(*x, *y));
 }
 
-Reply SetAlwaysOnTop(Window& window, const PageArgs& args, std::string_view command) {
+Reply SetAlwaysOnTop(const WindowOperationContext& context, const PageArgs& args,
+                     std::string_view command) {
   const auto value = BooleanArgument(args, "value", command);
   if (!value)
     return std::unexpected(value.error());
-  return ToReply(window.SetAlwaysOnTop(*value));
+  return ToReply(context.window.SetAlwaysOnTop(*value));
 }
 
-Reply CurrentMonitor(const Window& window) {
-  const auto monitor = window.CurrentMonitor();
+Reply CurrentMonitor(const WindowOperationContext& context, const PageArgs&, std::string_view) {
+  const auto monitor = context.window.CurrentMonitor();
   if (!monitor)
     return std::unexpected(monitor.error());
   if (!*monitor)
     return std::string(kNull);
   return MonitorJson(**monitor);
 }
+
+// The page's calls on its window; "window.hide" minimises instead where no tray could bring the
+// window back.
+constexpr WindowOperation kWindowOperations[] = {
+    {"window.set_size", SetSize},
+    {"window.current_monitor", CurrentMonitor},
+    {"window.set_position", SetPosition},
+    {"window.center", [](const WindowOperationContext& c, const PageArgs&,
+                         std::string_view) { return ToReply(c.window.Center()); }},
+    {"window.show", [](const WindowOperationContext& c, const PageArgs&,
+                       std::string_view) { return ToReply(c.window.Show()); }},
+    {"window.hide",
+     [](const WindowOperationContext& c, const PageArgs&, std::string_view) {
+       return ToReply(c.tray_hosted ? c.window.Hide() : c.window.Minimize());
+     }},
+    {"window.minimize", [](const WindowOperationContext& c, const PageArgs&,
+                           std::string_view) { return ToReply(c.window.Minimize()); }},
+    {"window.close", [](const WindowOperationContext& c, const PageArgs&,
+                        std::string_view) { return ToReply(c.window.Close()); }},
+    {"window.set_always_on_top", SetAlwaysOnTop},
+    {"window.start_dragging", [](const WindowOperationContext& c, const PageArgs&,
+                                 std::string_view) { return ToReply(c.window.StartDragging()); }},
+    {"window.toggle_maximize", [](const WindowOperationContext& c, const PageArgs&,
+                                  std::string_view) { return ToReply(c.window.ToggleMaximize()); }},
+};
+
+constexpr auto kWindowOperationNames = [] {
+  std::array<std::string_view, std::size(kWindowOperations)> names;
+  std::ranges::transform(kWindowOperations, names.begin(), &WindowOperation::name);
+  return names;
+}();
 
 std::string Number(double value) {
   char buffer[32];
@@ -76,33 +109,20 @@ std::string MonitorJson(const platform::Monitor& monitor) {
          "},\"scaleFactor\":" + Number(monitor.scale_factor) + "}";
 }
 
-std::optional<Reply> RunWindowOperation(const WindowOperationContext& context,
-                                        std::string_view command, const PageArgs& args) {
-  Window& window = context.window;
-  if (command == "window.set_size")
-    return SetSize(window, args, command);
-  if (command == "window.set_position")
-    return SetPosition(window, args, command);
-  if (command == "window.set_always_on_top")
-    return SetAlwaysOnTop(window, args, command);
-  if (command == "window.current_monitor")
-    return CurrentMonitor(window);
-  if (command == "window.center")
-    return ToReply(window.Center());
-  if (command == "window.show")
-    return ToReply(window.Show());
-  if (command == "window.hide") {
-    return ToReply(context.tray_hosted ? window.Hide() : window.Minimize());
-  }
-  if (command == "window.minimize")
-    return ToReply(window.Minimize());
-  if (command == "window.close")
-    return ToReply(window.Close());
-  if (command == "window.start_dragging")
-    return ToReply(window.StartDragging());
-  if (command == "window.toggle_maximize")
-    return ToReply(window.ToggleMaximize());
-  return std::nullopt;
+std::span<const WindowOperation> WindowOperations() {
+  return kWindowOperations;
 }
 
-}  // namespace countdeck::app
+std::span<const std::string_view> WindowOperationNames() {
+  return kWindowOperationNames;
+}
+
+std::optional<Reply> RunWindowOperation(const WindowOperationContext& context,
+                                        std::string_view command, const PageArgs& args) {
+  const auto operation = std::ranges::find(kWindowOperations, command, &WindowOperation::name);
+  if (operation == std::end(kWindowOperations))
+    return std::nullopt;
+  return operation->run(context, args, command);
+}
+
+}  // namespace countdeck::bridge

@@ -8,7 +8,7 @@ namespace {
 // frame, no resizing or maximising, the system shadow, and the full console's size.
 WindowConfig MainWindow() {
   WindowConfig w;
-  w.label = "main";
+  w.label = std::string(kMainWindowLabel);
   w.create = true;
   w.url = "index.html";
   w.title = "VXT-52 Control Unit";
@@ -42,7 +42,8 @@ WindowConfig MainWindow() {
 
 }  // namespace
 
-std::expected<AppConfig, std::string> BuildAppConfig() {
+std::expected<AppConfig, std::string> BuildAppConfig(
+    std::span<const std::string_view> window_operations) {
   auto semver = ParseSemanticVersion(kVersionText);
   if (!semver) {
     return std::unexpected(semver.error());
@@ -61,14 +62,13 @@ std::expected<AppConfig, std::string> BuildAppConfig() {
   config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                          "icons/icon.icns", "icons/icon.ico"};
   config.window_icon = DefaultWindowIcon();
-  if (config.window_icon.rgba.size() !=
-      static_cast<std::size_t>(config.window_icon.width * config.window_icon.height * 4)) {
+  if (!config.window_icon.IsComplete()) {
     return std::unexpected("the default window icon is not " +
                            std::to_string(config.window_icon.width) + " x " +
                            std::to_string(config.window_icon.height) + " RGBA");
   }
   config.security = SecurityPolicy{};
-  config.grants = BuildGrantTable();
+  config.grants = BuildGrantTable(window_operations);
   return config;
 }
 

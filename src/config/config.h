@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ inline constexpr std::string_view kPageScheme = "countdeck";
 inline constexpr std::string_view kPageHost = "app";
 inline constexpr std::string_view kPageOrigin = "countdeck://app";
 inline constexpr std::string_view kPageUrl = "countdeck://app/index.html";
+
+// The label of the console's one window, by which the page, the grants and the tray find it.
+inline constexpr std::string_view kMainWindowLabel = "main";
 
 // Names the web view's data folder; never changes, or stored settings are lost.
 inline constexpr std::string_view kAppIdentifier = "dev.vxt52.countdeck";
@@ -59,7 +63,7 @@ struct Rgba {
 
 // Sizes and positions in logical pixels; an absent optional has no value at all.
 struct WindowConfig {
-  std::string label = "main";
+  std::string label{kMainWindowLabel};
   bool create = true;
   std::string url = "index.html";
   std::string title;
@@ -133,6 +137,8 @@ struct AppConfig {
 };
 
 // The finished record, or why it could not be built (the host then exits with status 101).
-std::expected<AppConfig, std::string> BuildAppConfig();
+// `window_operations` are the page bridge's, which the main window is granted.
+std::expected<AppConfig, std::string> BuildAppConfig(
+    std::span<const std::string_view> window_operations);
 
 }  // namespace countdeck

@@ -60,10 +60,10 @@ bool MatchesPattern(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
-GrantTable BuildGrantTable() {
+GrantTable BuildGrantTable(std::span<const std::string_view> window_operations) {
   GrantTable table;
-  const Grant main_window_local{GrantContext::kLocal, {}, {"main"}, {}};
-  for (const std::string_view operation : kWindowOperations) {
+  const Grant main_window_local{GrantContext::kLocal, {}, {std::string(kMainWindowLabel)}, {}};
+  for (const std::string_view operation : window_operations) {
     table.allowed[std::string(operation)].push_back(main_window_local);
   }
   table.family_scopes["external_link"] = {std::begin(kExternalLinkScope),

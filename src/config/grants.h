@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,26 +40,13 @@ struct AccessDecision {
 // The page's application command, outside the table (it still needs the page origin).
 inline constexpr std::string_view kExecuteActionCommand = "execute_action";
 
-// The window operations the page calls, in the bridge's spelling.
-inline constexpr std::string_view kWindowOperations[] = {
-    "window.set_size",
-    "window.current_monitor",
-    "window.set_position",
-    "window.center",
-    "window.show",
-    "window.hide",
-    "window.minimize",
-    "window.close",
-    "window.set_always_on_top",
-    "window.start_dragging",
-    "window.toggle_maximize",
-};
-
 // The addresses the external-link facility may open.
 inline constexpr std::string_view kExternalLinkScope[] = {"mailto:*", "tel:*", "http://*",
                                                           "https://*"};
 
-GrantTable BuildGrantTable();
+// Grants each of the window operations (named as the bridge spells them) to the main window on
+// the page origin.
+GrantTable BuildGrantTable(std::span<const std::string_view> window_operations);
 
 AccessDecision DecideAccess(const GrantTable& table, std::string_view operation,
                             std::string_view window_label, std::string_view webview_label,

@@ -8,8 +8,11 @@
 namespace countdeck {
 namespace {
 
+// The page bridge's names come in from outside; these stand for them.
+constexpr std::string_view kSomeOperations[] = {"window.set_size", "window.hide"};
+
 TEST(BuildAppConfig, Identity) {
-  const auto config = BuildAppConfig();
+  const auto config = BuildAppConfig(kSomeOperations);
   ASSERT_TRUE(config) << config.error();
   EXPECT_EQ(config->product_name, "countdeck");
   EXPECT_EQ(config->version, "0.1.0");
@@ -25,7 +28,7 @@ TEST(BuildAppConfig, Identity) {
 }
 
 TEST(BuildAppConfig, TheOneFramelessTransparentWindow) {
-  const auto config = BuildAppConfig();
+  const auto config = BuildAppConfig(kSomeOperations);
   ASSERT_TRUE(config);
   ASSERT_EQ(config->windows.size(), 1u);
   const WindowConfig& w = config->windows[0];
@@ -60,14 +63,14 @@ TEST(BuildAppConfig, TheOneFramelessTransparentWindow) {
 }
 
 TEST(BuildAppConfig, PolicyAddsNothingAndGrantsTheWindowOperations) {
-  const auto config = BuildAppConfig();
+  const auto config = BuildAppConfig(kSomeOperations);
   ASSERT_TRUE(config);
   EXPECT_FALSE(config->security.content_security_policy);
   EXPECT_FALSE(config->security.dev_content_security_policy);
   EXPECT_FALSE(config->security.freeze_prototype);
   EXPECT_FALSE(config->security.isolation);
   EXPECT_FALSE(config->security.local_file_scheme);
-  for (const std::string_view operation : kWindowOperations) {
+  for (const std::string_view operation : kSomeOperations) {
     EXPECT_TRUE(DecideAccess(config->grants, operation, "main", "main", kPageOrigin).allowed)
         << operation;
   }
@@ -75,7 +78,7 @@ TEST(BuildAppConfig, PolicyAddsNothingAndGrantsTheWindowOperations) {
 }
 
 TEST(BuildAppConfig, WindowIconIsAnOpaqueEmblemOnATransparentSquare) {
-  const auto config = BuildAppConfig();
+  const auto config = BuildAppConfig(kSomeOperations);
   ASSERT_TRUE(config);
   const WindowIcon& icon = config->window_icon;
   ASSERT_EQ(icon.width, 32);

@@ -9,9 +9,11 @@ namespace countdeck {
 namespace {
 
 constexpr std::string_view kRemote = "https://example.com";
+// The page bridge names the operations; these stand for them.
+constexpr std::string_view kGranted[] = {"window.set_size", "window.close", "window.hide"};
 
 TEST(DecideAccess, TableOfCalls) {
-  const GrantTable table = BuildGrantTable();
+  const GrantTable table = BuildGrantTable(kGranted);
   const struct {
     std::string_view operation;
     std::string_view window;
@@ -26,18 +28,10 @@ TEST(DecideAccess, TableOfCalls) {
       {"execute_action", "main", "main", kRemote, false},
       {"execute_action", "main", "main", "countdeck://app.evil", false},
       {"execute_action", "main", "main", "", false},
-      // Every window operation the page calls, from main on the page origin.
+      // Each granted operation, from main on the page origin.
       {"window.set_size", "main", "main", kPageOrigin, true},
-      {"window.current_monitor", "main", "main", kPageOrigin, true},
-      {"window.set_position", "main", "main", kPageOrigin, true},
-      {"window.center", "main", "main", kPageOrigin, true},
-      {"window.show", "main", "main", kPageOrigin, true},
-      {"window.hide", "main", "main", kPageOrigin, true},
-      {"window.minimize", "main", "main", kPageOrigin, true},
       {"window.close", "main", "main", kPageOrigin, true},
-      {"window.set_always_on_top", "main", "main", kPageOrigin, true},
-      {"window.start_dragging", "main", "main", kPageOrigin, true},
-      {"window.toggle_maximize", "main", "main", kPageOrigin, true},
+      {"window.hide", "main", "main", kPageOrigin, true},
       // The window label decides; webviews are granted nothing by label.
       {"window.set_size", "main", "", kPageOrigin, true},
       {"window.set_size", "other", "main", kPageOrigin, false},
@@ -49,14 +43,8 @@ TEST(DecideAccess, TableOfCalls) {
       {"window.close", "main", "main", "countdeck://app.evil", false},
       {"window.close", "main", "main", "countdeck://App", false},
       {"window.close", "main", "main", "", false},
-      // Operations the page must not have: it cannot bring itself back from the tray.
-      {"window.maximize", "main", "main", kPageOrigin, false},
-      {"window.unmaximize", "main", "main", kPageOrigin, false},
-      {"window.unminimize", "main", "main", kPageOrigin, false},
-      {"window.set_focus", "main", "main", kPageOrigin, false},
-      {"window.set_title", "main", "main", kPageOrigin, false},
-      {"window.set_resizable", "main", "main", kPageOrigin, false},
-      {"window.create", "main", "main", kPageOrigin, false},
+      // Any operation not granted, of the family or not.
+      {"window.center", "main", "main", kPageOrigin, false},
       {"window.frobnicate", "main", "main", kPageOrigin, false},
       {"", "main", "main", kPageOrigin, false},
       {"window.set_size ", "main", "main", kPageOrigin, false},
@@ -74,14 +62,14 @@ TEST(DecideAccess, TableOfCalls) {
 }
 
 TEST(DecideAccess, RefusalsWinOverGrants) {
-  GrantTable table = BuildGrantTable();
+  GrantTable table = BuildGrantTable(kGranted);
   table.refused["window.close"].push_back({GrantContext::kLocal, {}, {"main"}, {}});
   EXPECT_FALSE(DecideAccess(table, "window.close", "main", "main", kPageOrigin).allowed);
   EXPECT_TRUE(DecideAccess(table, "window.hide", "main", "main", kPageOrigin).allowed);
 }
 
 TEST(DecideAccess, AllowedOperationsCarryTheirFamilyScopes) {
-  GrantTable table = BuildGrantTable();
+  GrantTable table = BuildGrantTable(kGranted);
   table.allowed["external_link.open"].push_back({GrantContext::kLocal, {}, {"main"}, {}});
   const AccessDecision d = DecideAccess(table, "external_link.open", "main", "main", kPageOrigin);
   ASSERT_TRUE(d.allowed);

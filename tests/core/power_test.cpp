@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "power/execute_action.h"
+#include "power/power_action.h"
 
 namespace countdeck {
 namespace {
@@ -138,8 +138,8 @@ class PowerActionRows : public PowerAction, public testing::WithParamInterface<A
 
 TEST_P(PowerActionRows, StartsExactlyTheRowsCommandAndAnswersAtOnce) {
   const ActionCase& c = GetParam();
-  const auto result = c.windows_table ? ExecuteAction(kWindowsPowerCommands, c.action)
-                                      : execute_action(c.action);  // this platform's table
+  const auto result = c.windows_table ? StartPowerAction(c.action, kWindowsPowerCommands)
+                                      : StartPowerAction(c.action);  // this platform's table
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(*result, c.success_text);
 
@@ -168,13 +168,13 @@ TEST_F(PowerAction, UnknownActionsStartNothing) {
                              "shutdown\n", "restart;reboot"}) {
     for (const auto table :
          {PlatformPowerCommands(), std::span<const PowerCommand>(kWindowsPowerCommands)}) {
-      const auto result = ExecuteAction(table, action);
+      const auto result = StartPowerAction(action, table);
       ASSERT_FALSE(result) << action;
       EXPECT_EQ(result.error(), "Unknown action");
     }
   }
   // A later real call is the only one recorded.
-  ASSERT_TRUE(execute_action("sleep"));
+  ASSERT_TRUE(StartPowerAction("sleep"));
   Call call;
   ASSERT_TRUE(Rendezvous(&call));
   EXPECT_EQ(call.arguments, std::vector<std::string>{"suspend"});
@@ -191,7 +191,7 @@ TEST_F(PowerAction, CommandSeesOnlyTheStandardStreams) {
   fs::create_symlink(COUNTDECK_DESCRIPTOR_REPORT, bin_ / "systemctl");
   setenv("COUNTDECK_DESCRIPTOR_REPORT", report.c_str(), 1);
 
-  const auto result = execute_action("shutdown");
+  const auto result = StartPowerAction("shutdown");
   close(host_descriptor);
   ASSERT_TRUE(result) << result.error();
   ASSERT_TRUE(WaitFor([&] { return fs::exists(report); }));
@@ -209,10 +209,10 @@ TEST_F(PowerAction, CommandSeesOnlyTheStandardStreams) {
 TEST_F(PowerAction, MissingProgramAnswersTheSystemMessageAndNumber) {
   fs::remove(bin_ / "systemctl");
   fs::remove(bin_ / "shutdown");
-  const auto linux_result = execute_action("shutdown");
+  const auto linux_result = StartPowerAction("shutdown");
   ASSERT_FALSE(linux_result);
   EXPECT_EQ(linux_result.error(), "No such file or directory (os error 2)");
-  const auto windows_result = ExecuteAction(kWindowsPowerCommands, "restart");
+  const auto windows_result = StartPowerAction("restart", kWindowsPowerCommands);
   ASSERT_FALSE(windows_result);
   EXPECT_EQ(windows_result.error(), "No such file or directory (os error 2)");
   EXPECT_TRUE(RecordedCalls().empty());
@@ -223,7 +223,7 @@ TEST_F(PowerAction, UnrunnableProgramAnswersPermissionDenied) {
   if (access((bin_ / "systemctl").c_str(), X_OK) == 0) {
     GTEST_SKIP() << "this user may execute any file";
   }
-  const auto result = execute_action("restart");
+  const auto result = StartPowerAction("restart");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(),
             std::system_category().message(EACCES) + " (os error " + std::to_string(EACCES) + ")");

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "fake_window.h"
+#include "support/fake_window.h"
 
 namespace countdeck::tray {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "fake_window.h"
+#include "support/fake_window.h"
 
 namespace countdeck::tray {
 namespace {

@@ -47,7 +47,7 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
   gtk_window_set_accept_focus(window, config.focusable);
   gtk_window_set_focus_on_map(window, config.focus);
   ApplySize(Round(config.width), Round(config.height));
-  if (icon.rgba.size() == static_cast<std::size_t>(icon.width * icon.height * 4)) {
+  if (icon.IsComplete()) {
     if (auto pixbuf = IconPixbuf(icon))
       gtk_window_set_icon(window, pixbuf.get());
   }

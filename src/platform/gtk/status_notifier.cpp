@@ -323,7 +323,7 @@ class NoTray : public TrayIcon {
 Result<std::unique_ptr<TrayIcon>> CreateStatusNotifier(const WindowIcon& icon,
                                                        const std::vector<MenuItem>& menu,
                                                        TrayHandlers handlers) {
-  if (icon.rgba.size() != static_cast<std::size_t>(icon.width * icon.height * 4)) {
+  if (!icon.IsComplete()) {
     return std::unexpected("the configuration has no application icon for the tray");
   }
   g_autoptr(GError) error = nullptr;

@@ -1,13 +1,14 @@
-// A window that records the calls the tray code makes on it.
+// A window that records each call made on it, with its values, for the tray and bridge tests.
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/window.h"
 
-namespace countdeck::tray::testing {
+namespace countdeck::testing {
 
 class FakeWindow : public platform::Window {
  public:
@@ -25,10 +26,16 @@ class FakeWindow : public platform::Window {
   platform::Status SetPhysicalPosition(std::int32_t x, std::int32_t y) override {
     return Record("position " + std::to_string(x) + "," + std::to_string(y));
   }
-  platform::Status SetPosition(double, double) override { return Record("logical position"); }
-  platform::Status SetSize(double, double) override { return Record("size"); }
+  platform::Status SetPosition(double x, double y) override {
+    return Record("logical position " + Number(x) + "," + Number(y));
+  }
+  platform::Status SetSize(double width, double height) override {
+    return Record("size " + Number(width) + "," + Number(height));
+  }
   platform::Status Center() override { return Record("center"); }
-  platform::Status SetAlwaysOnTop(bool) override { return Record("always on top"); }
+  platform::Status SetAlwaysOnTop(bool value) override {
+    return Record(value ? "always on top" : "not always on top");
+  }
   platform::Status StartDragging() override { return Record("drag"); }
   platform::Status ToggleMaximize() override { return Record("toggle maximize"); }
   platform::Result<std::optional<platform::Monitor>> CurrentMonitor() const override {
@@ -42,6 +49,11 @@ class FakeWindow : public platform::Window {
   bool fail_everything = false;
 
  private:
+  static std::string Number(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+  }
+
   platform::Status Record(std::string call) {
     calls.push_back(std::move(call));
     if (fail_everything)
@@ -53,4 +65,4 @@ class FakeWindow : public platform::Window {
 inline constexpr platform::Monitor kFullHd{0, 0, 1920, 1080, 1.0};
 inline constexpr platform::Monitor kScaled{0, 0, 2880, 1620, 1.5};
 
-}  // namespace countdeck::tray::testing
+}  // namespace countdeck::testing

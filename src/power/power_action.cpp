@@ -1,5 +1,5 @@
 // Starts a power command without waiting for it; a reaper thread collects the child's exit.
-#include "power/execute_action.h"
+#include "power/power_action.h"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -66,8 +66,8 @@ class StandardStreamsOnly {
 
 }  // namespace
 
-std::expected<std::string, std::string> ExecuteAction(std::span<const PowerCommand> table,
-                                                      std::string_view action) {
+std::expected<std::string, std::string> StartPowerAction(std::string_view action,
+                                                         std::span<const PowerCommand> table) {
   const auto row = std::ranges::find(table, action, &PowerCommand::action);
   if (row == table.end()) {
     return std::unexpected("Unknown action");
@@ -93,10 +93,6 @@ std::expected<std::string, std::string> ExecuteAction(std::span<const PowerComma
   }
   ReapWhenDone(pid);
   return std::string(row->success_text);
-}
-
-std::expected<std::string, std::string> execute_action(std::string_view action) {
-  return ExecuteAction(PlatformPowerCommands(), action);
 }
 
 }  // namespace countdeck

@@ -1,0 +1,208 @@
+// Page messages through the bridge, as the web view hands them over: each row is a message from a
+// caller, the reply the page gets and the calls the window gets.
+#include "bridge/page_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bridge/window_operations.h"
+#include "config/config.h"
+#include "support/fake_window.h"
+
+namespace countdeck::bridge {
+namespace {
+
+using platform::Caller;
+using platform::JsArray;
+using platform::JsNull;
+using platform::JsObject;
+using platform::JsValue;
+using platform::PageArgs;
+using platform::PostedMessage;
+using platform::Reply;
+using testing::FakeWindow;
+using Calls = std::vector<std::string>;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const std::string kPage(kPageOrigin);
+const std::string kMain(kMainWindowLabel);
+const Caller kConsole{kMain, kMain, kPage};
+
+// A well-formed message: an object with `cmd` and an `args` object.
+PostedMessage Message(std::string_view command, PageArgs args = {}) {
+  return {JsObject{}, std::string(command), JsObject{}, std::move(args)};
+}
+
+Reply Error(std::string text) {
+  return std::unexpected(std::move(text));
+}
+
+struct Row {
+  const char* what;
+  PostedMessage message;
+  Reply reply;
+  Calls calls = {};
+  Caller caller = kConsole;
+  bool tray_hosted = true;
+};
+
+class PageBridge : public ::testing::Test {
+ protected:
+  PageBridge() {
+    auto config = BuildAppConfig(WindowOperationNames());
+    EXPECT_TRUE(config) << config.error();
+    grants_ = std::move(config->grants);
+    commands_.Add(std::string(kExecuteActionCommand), PowerActionCommand);
+    window_.current_monitor = testing::kScaled;
+  }
+
+  Reply Handle(const PostedMessage& message, const Caller& caller = kConsole,
+               bool tray_hosted = true) {
+    const PageBridgeContext context{grants_, commands_,
+                                    [this](std::string_view label) -> platform::Window* {
+                                      return label == kMainWindowLabel ? &window_ : nullptr;
+                                    },
+                                    [tray_hosted] { return tray_hosted; }};
+    return HandlePageMessage(context, caller, message);
+  }
+
+  void Check(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      window_.calls.clear();
+      EXPECT_EQ(Handle(row.message, row.caller, row.tray_hosted), row.reply) << row.what;
+      EXPECT_EQ(window_.calls, row.calls) << row.what;
+    }
+  }
+
+  GrantTable grants_;
+  CommandTable commands_;
+  FakeWindow window_;
+};
+
+TEST_F(PageBridge, MalformedMessagesAreRefusedBeforeAnythingRuns) {
+  const auto no_object = [](std::string found) {
+    return Error("invalid message: expected an object with `cmd` and `args`, found " + found);
+  };
+  Check({
+      {"not an object", {JsNull{}, {}, {}, {}}, no_object("null")},
+      {"an array", {JsArray{}, {}, {}, {}}, no_object("array")},
+      {"cmd missing",
+       {JsObject{}, platform::JsUndefined{}, JsObject{}, {}},
+       Error("invalid message: `cmd` must be a string, found undefined")},
+      {"cmd a number", PostedMessage{JsObject{}, 3.0, JsObject{}, {}},
+       Error("invalid message: `cmd` must be a string, found number")},
+      {"args an array",
+       {JsObject{}, std::string("window.show"), JsArray{}, {}},
+       Error("invalid args for command `window.show`: expected an object, found array")},
+  });
+}
+
+TEST_F(PageBridge, UnknownAndRefusedCallsTouchNoWindow) {
+  const Caller foreign{kMain, kMain, "https://example.com"};
+  const Caller widget{"widget", "widget", kPage};
+  const PostedMessage shutdown =
+      Message(kExecuteActionCommand, {{"action", std::string("shutdown")}});
+  Check({
+      {"unknown command", Message("frobnicate"), Error("unknown command `frobnicate`")},
+      {"unknown from a foreign origin too",
+       Message("frobnicate"),
+       Error("unknown command `frobnicate`"),
+       {},
+       foreign},
+      // Of the window family, but never the page's: it must not bring itself back from the tray.
+      {"not granted", Message("window.unminimize"),
+       Error("window.unminimize not allowed on window main, webview main, origin countdeck://app")},
+      {"refused origin",
+       Message("window.close"),
+       Error("window.close not allowed on window main, webview main, origin https://example.com"),
+       {},
+       foreign},
+      {"refused window",
+       Message("window.close"),
+       Error("window.close not allowed on window widget, webview widget, origin countdeck://app"),
+       {},
+       widget},
+      {"power action from a foreign origin",
+       shutdown,
+       Error("execute_action not allowed from origin https://example.com"),
+       {},
+       foreign},
+  });
+}
+
+TEST_F(PageBridge, BadArgumentsAreNamedAndTouchNoWindow) {
+  const auto bad = [](std::string name, std::string command, std::string wanted) {
+    return Error("invalid args `" + name + "` for command `" + command + "`: expected " + wanted);
+  };
+  Check({
+      {"width a string",
+       Message("window.set_size", {{"width", std::string("320")}, {"height", 160.0}}),
+       bad("width", "window.set_size", "a finite number, found string")},
+      {"height not a number", Message("window.set_size", {{"width", 320.0}, {"height", kNaN}}),
+       bad("height", "window.set_size", "a finite number")},
+      {"y missing", Message("window.set_position", {{"x", 10.0}}),
+       bad("y", "window.set_position", "a finite number, found nothing")},
+      {"value a number", Message("window.set_always_on_top", {{"value", 1.0}}),
+       bad("value", "window.set_always_on_top", "a boolean, found number")},
+      {"action missing", Message(kExecuteActionCommand),
+       bad("action", "execute_action", "a string, found nothing")},
+      {"unknown action", Message(kExecuteActionCommand, {{"action", std::string("hibernate")}}),
+       Error("Unknown action")},
+  });
+}
+
+TEST_F(PageBridge, GrantedCallsMakeExactlyTheirWindowCall) {
+  Check({
+      {"size",
+       Message("window.set_size", {{"width", 320.0}, {"height", 160.0}}),
+       "null",
+       {"size 320,160"}},
+      {"position",
+       Message("window.set_position", {{"x", 1600.5}, {"y", -20.0}}),
+       "null",
+       {"logical position 1600.5,-20"}},
+      {"always on top",
+       Message("window.set_always_on_top", {{"value", true}}),
+       "null",
+       {"always on top"}},
+      {"hide with a tray host", Message("window.hide"), "null", {"hide"}},
+      // Without one, nothing could bring a hidden window back.
+      {"hide without a tray host", Message("window.hide"), "null", {"minimize"}, kConsole, false},
+      {"monitor", Message("window.current_monitor"),
+       R"({"position":{"x":0,"y":0},"size":{"width":2880,"height":1620},"scaleFactor":1.5})"},
+  });
+}
+
+TEST_F(PageBridge, AWindowThatFailsIsReportedAsItFailed) {
+  window_.fail_everything = true;
+  Check({{"close", Message("window.close"), Error("window gone"), {"close"}}});
+}
+
+// Each operation of the table is granted to the console and reaches the window: no name of the
+// table is missing from the grants, and none is shadowed by another.
+TEST_F(PageBridge, EveryWindowOperationIsGrantedAndRuns) {
+  const PageArgs good{
+      {"width", 320.0}, {"height", 160.0}, {"x", 0.0}, {"y", 0.0}, {"value", false}};
+  std::vector<std::string> seen;
+  for (const WindowOperation& operation : WindowOperations()) {
+    window_.calls.clear();
+    const Reply reply = Handle(Message(operation.name, good));
+    EXPECT_TRUE(reply) << operation.name << ": " << reply.error();
+    if (operation.name != "window.current_monitor") {
+      EXPECT_EQ(window_.calls.size(), 1u) << operation.name;
+      if (!window_.calls.empty())
+        seen.push_back(window_.calls.front());
+    }
+  }
+  std::ranges::sort(seen);
+  EXPECT_EQ(std::ranges::adjacent_find(seen), seen.end()) << "two operations make one call";
+  EXPECT_EQ(WindowOperationNames().size(), WindowOperations().size());
+}
+
+}  // namespace
+}  // namespace countdeck::bridge
