@@ -21,8 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "desktop"))
 # The tests take these from here too.
 from desktop_session import (  # noqa: E402,F401
-    WAIT, DesktopSession, Processes, become_subreaper, descendants, gone, log_lines,
-    wait_for)
+    TRAY_ITEM_INTERFACE, TRAY_ITEM_PATH, WAIT, DesktopSession, Processes, become_subreaper,
+    descendants, gone, log_lines, tray_item_name, wait_for)
 from desktop_session import WINDOW_TITLE as TITLE  # noqa: E402
 
 BINARY = os.environ.get("COUNTDECK_BINARY", "")
@@ -177,7 +177,7 @@ class Countdeck:
         return wait_for(painted, "the page to paint the console", interval=0.5)
 
     def tray_item_name(self):
-        return f"org.kde.StatusNotifierItem-{self.process.pid}-1"
+        return tray_item_name(self.process.pid)
 
     def wait_for_exit(self):
         wait_for(lambda: self.process.poll() is not None, "countdeck to end")

@@ -2,10 +2,9 @@
 import re
 import unittest
 
-from harness import SCREEN, TITLE, Countdeck, DesktopTest, wait_for
+from harness import (
+    SCREEN, TITLE, TRAY_ITEM_INTERFACE, TRAY_ITEM_PATH, Countdeck, DesktopTest, wait_for)
 
-ITEM_PATH = "/StatusNotifierItem"
-ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 MENU_PATH = "/MenuBar"
 
 
@@ -22,8 +21,8 @@ class TrayIcon(DesktopTest):
 
     def item_call(self, app, method, *args):
         return self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
-                                "--object-path", ITEM_PATH, "--method",
-                                f"{ITEM_INTERFACE}.{method}", "--", *map(str, args)).stdout
+                                "--object-path", TRAY_ITEM_PATH, "--method",
+                                f"{TRAY_ITEM_INTERFACE}.{method}", "--", *map(str, args)).stdout
 
     def menu_ids(self, app):
         layout = self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
@@ -37,6 +36,22 @@ class TrayIcon(DesktopTest):
         self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
                          "--object-path", MENU_PATH, "--method", "com.canonical.dbusmenu.Event",
                          "--", str(item_id), "clicked", "<int32 0>", "0")
+
+    def test_item_properties_as_a_tray_host_reads_them(self):
+        app = self.start_registered()
+        properties = self.desktop.run(
+            "gdbus", "call", "--session", "--dest", app.tray_item_name(), "--object-path",
+            TRAY_ITEM_PATH, "--method", "org.freedesktop.DBus.Properties.GetAll",
+            TRAY_ITEM_INTERFACE).stdout
+        for expected in ("'Category': <'ApplicationStatus'>", "'Id': <'countdeck'>",
+                         "'Title': <''>", "'Status': <'Active'>", "'WindowId': <0>",
+                         "'IconName': <''>", "'ItemIsMenu': <false>",
+                         "'Menu': <objectpath '/MenuBar'>", "'ToolTip': <('', @a(iiay) [], '', '')>"):
+            self.assertIn(expected, properties)
+        # One 32 x 32 pixmap of 4 bytes a pixel.
+        pixmap = re.search(r"'IconPixmap': <\[\(32, 32, \[([^\]]*)\]\)\]>", properties)
+        self.assertIsNotNone(pixmap, properties[:400])
+        self.assertEqual(len(pixmap.group(1).split(",")), 32 * 32 * 4)
 
     def test_menu_has_its_two_items_in_order(self):
         app = self.start_registered()

@@ -16,12 +16,20 @@ import time
 
 WAIT = 60.0  # seconds; generous on a busy 2-core machine
 WINDOW_TITLE = "VXT-52 Control Unit"
+# The program's tray icon on the session bus.
+TRAY_ITEM_INTERFACE = "org.kde.StatusNotifierItem"
+TRAY_ITEM_PATH = "/StatusNotifierItem"
 FAKE_POWER_COMMANDS = ("systemctl", "shutdown", "rundll32.exe")
 FAKE_POWER_COMMAND = """#!/bin/sh
 # Records how it was called instead of acting.
 printf '%s %s\\n' "$(basename "$0")" "$*" >> "$COUNTDECK_FAKE_POWER_LOG"
 """
 PR_SET_CHILD_SUBREAPER = 36
+
+
+def tray_item_name(pid):
+    """The bus name of the tray icon of the program with this PID."""
+    return f"{TRAY_ITEM_INTERFACE}-{pid}-1"
 
 
 def wait_for(condition, what, timeout=WAIT, interval=0.1):
@@ -228,6 +236,11 @@ class DesktopSession:
     def run(self, *argv, check=True):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=check,
                               timeout=WAIT)
+
+    def click_tray_icon(self, pid, x=0, y=0):
+        """A left click on the program's tray icon at (x, y), as a tray host passes it on."""
+        self.run("gdbus", "call", "--session", "--dest", tray_item_name(pid), "--object-path",
+                 TRAY_ITEM_PATH, "--method", f"{TRAY_ITEM_INTERFACE}.Activate", "--", str(x), str(y))
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "config/grants.h"
-#include "platform/gtk/page_scheme.h"
+#include "config/page_origin.h"
 
 namespace countdeck::platform::gtk {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "assets/assets.h"
 #include "config/config.h"
+#include "config/page_origin.h"
 
 namespace countdeck::platform::gtk {
 namespace {
@@ -23,25 +24,18 @@ std::string ContentSecurityPolicy() {
          "frame-ancestors 'none'";
 }
 
-GUri* ParseUri(std::string_view uri) {
-  const std::string text(uri);
-  // Percent-encoding stays: the asset look-up decodes the path itself.
-  return g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-}
-
 void FinishNotFound(WebKitURISchemeRequest* request, const char* message) {
   g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, message);
   webkit_uri_scheme_request_finish_error(request, error);
 }
 
 void OnPageRequest(WebKitURISchemeRequest* request, gpointer) {
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  if (!IsPageOrigin(uri)) {
+  const auto path = PagePathOf(webkit_uri_scheme_request_get_uri(request));
+  if (!path) {
     FinishNotFound(request, "not a page address");
     return;
   }
-  g_autoptr(GUri) parsed = ParseUri(uri);
-  Response response = Serve(g_uri_get_path(parsed));
+  Response response = Serve(*path);
   if (response.status == 404 && response.body.empty()) {
     FinishNotFound(request, "no such page file");
     return;
@@ -64,28 +58,6 @@ void OnPageRequest(WebKitURISchemeRequest* request, gpointer) {
 void RegisterPageScheme(WebKitWebContext* context) {
   const std::string scheme(kPageScheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), OnPageRequest, nullptr, nullptr);
-}
-
-bool IsPageOrigin(std::string_view uri) {
-  g_autoptr(GUri) parsed = ParseUri(uri);
-  if (parsed == nullptr)
-    return false;
-  return g_uri_get_scheme(parsed) == kPageScheme && g_uri_get_host(parsed) != nullptr &&
-         g_uri_get_host(parsed) == kPageHost && g_uri_get_port(parsed) == -1 &&
-         g_uri_get_userinfo(parsed) == nullptr;
-}
-
-std::string OriginOf(std::string_view uri) {
-  g_autoptr(GUri) parsed = ParseUri(uri);
-  if (parsed == nullptr || g_uri_get_host(parsed) == nullptr)
-    return "null";
-  // Appended piece by piece: g++ 12 at -O3 misreads `":" + std::to_string(…)` as an overlapping
-  // copy.
-  std::string origin = g_uri_get_scheme(parsed);
-  origin.append("://").append(g_uri_get_host(parsed));
-  if (g_uri_get_port(parsed) != -1)
-    origin.append(":").append(std::to_string(g_uri_get_port(parsed)));
-  return origin;
 }
 
 }  // namespace countdeck::platform::gtk

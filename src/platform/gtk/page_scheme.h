@@ -3,17 +3,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include <string>
-#include <string_view>
-
 namespace countdeck::platform::gtk {
 
 void RegisterPageScheme(WebKitWebContext* context);
-
-// Whether the address lies on the page origin.
-bool IsPageOrigin(std::string_view uri);
-
-// "scheme://host[:port]" of the address, or "null" when it has no host.
-std::string OriginOf(std::string_view uri);
 
 }  // namespace countdeck::platform::gtk

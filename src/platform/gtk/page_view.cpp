@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "config/page_origin.h"
 #include "platform/gtk/drag_region_script.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/page_scheme.h"

@@ -9,8 +9,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "config/config.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "tray/icon_pixels.h"
 
 namespace countdeck::platform::gtk {
 namespace {
@@ -39,49 +42,73 @@ constexpr char kHostUnregistered[] = "StatusNotifierHostUnregistered";
 
 constexpr char kMenuItemIdKey[] = "countdeck-menu-id";
 
-constexpr char kItemIntrospection[] = R"xml(<node>
-  <interface name="org.kde.StatusNotifierItem">
-    <property name="Category" type="s" access="read"/>
-    <property name="Id" type="s" access="read"/>
-    <property name="Title" type="s" access="read"/>
-    <property name="Status" type="s" access="read"/>
-    <property name="WindowId" type="i" access="read"/>
-    <property name="IconName" type="s" access="read"/>
-    <property name="IconPixmap" type="a(iiay)" access="read"/>
-    <property name="OverlayIconName" type="s" access="read"/>
-    <property name="AttentionIconName" type="s" access="read"/>
-    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
-    <property name="ItemIsMenu" type="b" access="read"/>
-    <property name="Menu" type="o" access="read"/>
-    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
-    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
-    <signal name="NewIcon"/>
-    <signal name="NewToolTip"/>
-    <signal name="NewStatus"><arg name="status" type="s"/></signal>
-  </interface>
-</node>)xml";
+// The clicks a tray host passes on, each with the point (x, y); Scroll is taken and ignored.
+constexpr const char* kPointMethods[] = {kContextMenu, kActivate, kSecondaryActivate};
+constexpr char kSignals[] = R"xml(<signal name="NewIcon"/><signal name="NewToolTip"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>)xml";
+
+GVariant* NoPixmaps() {
+  return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
+}
 
 // The tray reports a point, not the icon's extent: the rectangle is that point.
 TrayEvent ClickAt(MouseButton button, ButtonState state, std::int32_t x, std::int32_t y) {
   return {TrayEvent::Kind::kClick, button, state, TrayRect{PhysicalPosition{x, y}, PhysicalSize{}}};
 }
 
-// The icon as ARGB32 in network byte order, as the item's pixmap property carries it.
 GVariant* IconPixmap(const WindowIcon& icon) {
-  std::string argb(icon.rgba.size(), '\0');
-  for (std::size_t i = 0; i + 3 < icon.rgba.size(); i += 4) {
-    argb[i] = static_cast<char>(icon.rgba[i + 3]);
-    argb[i + 1] = static_cast<char>(icon.rgba[i]);
-    argb[i + 2] = static_cast<char>(icon.rgba[i + 1]);
-    argb[i + 3] = static_cast<char>(icon.rgba[i + 2]);
-  }
+  const std::vector<std::uint8_t> argb = tray::ArgbPixels(icon.rgba);
   GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
   GVariantBuilder pixmaps;
   g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
   g_variant_builder_add(&pixmaps, "(ii@ay)", icon.width, icon.height, bytes);
   return g_variant_builder_end(&pixmaps);
+}
+
+GVariant* Text(const char* text) {
+  return g_variant_new_string(text);
+}
+
+// The item's properties as a tray host reads them: name, D-Bus type and value. The item's
+// introspection data is made from this table, so the two always agree.
+struct ItemProperty {
+  const char* name;
+  const char* type;
+  GVariant* (*value)(const WindowIcon& icon);
+};
+
+constexpr ItemProperty kItemProperties[] = {
+    {"Category", "s", [](const WindowIcon&) { return Text("ApplicationStatus"); }},
+    {"Id", "s", [](const WindowIcon&) { return Text(std::string(kProductName).c_str()); }},
+    {"Title", "s", [](const WindowIcon&) { return Text(""); }},
+    {"Status", "s", [](const WindowIcon&) { return Text("Active"); }},
+    {"WindowId", "i", [](const WindowIcon&) { return g_variant_new_int32(0); }},
+    {"IconName", "s", [](const WindowIcon&) { return Text(""); }},
+    {"IconPixmap", "a(iiay)", IconPixmap},
+    {"OverlayIconName", "s", [](const WindowIcon&) { return Text(""); }},
+    {"AttentionIconName", "s", [](const WindowIcon&) { return Text(""); }},
+    // No tooltip: every part empty.
+    {"ToolTip", "(sa(iiay)ss)",
+     [](const WindowIcon&) { return g_variant_new("(s@a(iiay)ss)", "", NoPixmaps(), "", ""); }},
+    {"ItemIsMenu", "b", [](const WindowIcon&) { return g_variant_new_boolean(FALSE); }},
+    {"Menu", "o", [](const WindowIcon&) { return g_variant_new_object_path(kMenuPath); }},
+};
+
+std::string ItemIntrospection() {
+  std::string xml = std::string("<node><interface name=\"") + kItemInterface + "\">";
+  for (const ItemProperty& property : kItemProperties) {
+    xml.append("<property name=\"").append(property.name).append("\" type=\"");
+    xml.append(property.type).append("\" access=\"read\"/>");
+  }
+  for (const char* method : kPointMethods) {
+    xml.append("<method name=\"").append(method).append("\">");
+    xml.append(R"(<arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>)");
+    xml.append("</method>");
+  }
+  xml.append("<method name=\"").append(kScroll).append("\">");
+  xml.append(R"(<arg name="delta" type="i" direction="in"/>)");
+  xml.append(R"(<arg name="orientation" type="s" direction="in"/></method>)");
+  return xml.append(kSignals).append("</interface></node>");
 }
 
 class StatusNotifier : public TrayIcon {
@@ -90,7 +117,7 @@ class StatusNotifier : public TrayIcon {
       : bus_(AddRef(bus)),
         icon_(icon),
         handlers_(std::move(handlers)),
-        bus_name_("org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1") {}
+        bus_name_(std::string(kItemInterface) + "-" + std::to_string(getpid()) + "-1") {}
 
   ~StatusNotifier() override {
     if (watch_id_ != 0)
@@ -111,7 +138,8 @@ class StatusNotifier : public TrayIcon {
   Status Start(const std::vector<MenuItem>& menu) {
     // 1. Export the item and its menu.
     g_autoptr(GError) error = nullptr;
-    g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kItemIntrospection, &error);
+    g_autoptr(GDBusNodeInfo) node =
+        g_dbus_node_info_new_for_xml(ItemIntrospection().c_str(), &error);
     if (node == nullptr)
       return std::unexpected(std::string("tray item: ") + error->message);
     static const GDBusInterfaceVTable vtable{OnMethodCall, OnGetProperty, nullptr, {}};
@@ -267,33 +295,11 @@ class StatusNotifier : public TrayIcon {
 
   static GVariant* OnGetProperty(GDBusConnection*, const char*, const char*, const char*,
                                  const char* property, GError** error, gpointer self) {
-    auto* notifier = static_cast<StatusNotifier*>(self);
-    const std::string_view name = property;
-    if (name == "Category")
-      return g_variant_new_string("ApplicationStatus");
-    if (name == "Id")
-      return g_variant_new_string("countdeck");
-    if (name == "Title")
-      return g_variant_new_string("");
-    if (name == "Status")
-      return g_variant_new_string("Active");
-    if (name == "WindowId")
-      return g_variant_new_int32(0);
-    if (name == "IconName" || name == "OverlayIconName" || name == "AttentionIconName") {
-      return g_variant_new_string("");
+    const auto* notifier = static_cast<const StatusNotifier*>(self);
+    for (const ItemProperty& item : kItemProperties) {
+      if (g_strcmp0(item.name, property) == 0)
+        return item.value(notifier->icon_);
     }
-    if (name == "IconPixmap")
-      return IconPixmap(notifier->icon_);
-    if (name == "ToolTip") {
-      // No tooltip: every part empty.
-      GVariantBuilder pixmaps;
-      g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
-      return g_variant_new("(sa(iiay)ss)", "", &pixmaps, "", "");
-    }
-    if (name == "ItemIsMenu")
-      return g_variant_new_boolean(FALSE);
-    if (name == "Menu")
-      return g_variant_new_object_path(kMenuPath);
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
     return nullptr;
   }
