@@ -2,6 +2,7 @@ import type { ConsolePorts } from '../ports/console-ports'
 import { createHostPort } from './host'
 import { createAudioFactory } from './audio'
 import { pageFiles } from './files'
+import { pagePresence } from './presence'
 import { pageSounds } from './sounds'
 import { createPageStorage } from './storage'
 import { pageTimers, systemClock } from './time'
@@ -18,5 +19,6 @@ export function createPagePorts(): ConsolePorts {
     clock: systemClock,
     timers: pageTimers,
     files: pageFiles,
+    presence: pagePresence,
   }
 }

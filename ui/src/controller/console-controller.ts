@@ -1,10 +1,13 @@
 import { ref, type InjectionKey } from 'vue'
 import { useCountdown } from './countdown'
+import { useDisplayReadout } from './display-readout'
 import { formatEntry, formatSeconds, parseEntry, useEntry } from './entry'
 import { useEventLog } from './event-log'
 import { useKeyboard } from './keyboard'
 import { useModes } from './modes'
 import type { ConsolePorts, KeyEventTarget } from '../ports/console-ports'
+import { usePowerWarning } from './power-warning'
+import { useWindowPresence } from './presence'
 import { useSounds } from './sounds'
 import { useStoredSettings } from './stored-settings'
 import { useWindowModes } from './window-modes'
@@ -58,6 +61,29 @@ export function useConsoleController(ports: ConsolePorts) {
     playSwitch: sounds.playSwitch,
     playSwitch2: sounds.playSwitch2,
   })
+  const presence = useWindowPresence(ports.presence)
+  usePowerWarning({
+    flashDouble: countdown.flashDouble,
+    counting: countdown.counting,
+    currentMode: modes.currentMode,
+    remainingSeconds: countdown.remainingSeconds,
+    windowVisible: presence.windowVisible,
+    windowFocused: presence.windowFocused,
+    host,
+    abortOrSilence: countdown.abortOrSilence,
+  })
+  const readout = useDisplayReadout({
+    state: () => ({
+      displayText: countdown.displayText.value,
+      sequenceActive: sequenceActive.value,
+      sequencePaused: countdown.sequencePaused.value,
+      alarmRinging: countdown.alarmRinging.value,
+      currentMode: modes.currentMode.value,
+    }),
+    counting: countdown.counting,
+    windowVisible: presence.windowVisible,
+    timers,
+  })
   const keyboard = useKeyboard({
     settingsOpen: windowModes.settingsOpen,
     compactMode: windowModes.compactMode,
@@ -75,12 +101,14 @@ export function useConsoleController(ports: ConsolePorts) {
   function mountConsole(keyTarget: KeyEventTarget): void {
     sounds.restoreSoundSettings()
     keyboard.attachKeyboard(keyTarget)
+    presence.watchPresence()
   }
 
   /** When the page is torn down. The alarm and a pending second beep are left alone. */
   function unmountConsole(): void {
     countdown.stopTickTimer()
     keyboard.detachKeyboard()
+    presence.unwatchPresence()
   }
 
   return {
@@ -91,6 +119,8 @@ export function useConsoleController(ports: ConsolePorts) {
     ...countdown,
     ...windowModes,
     ...keyboard,
+    ...presence,
+    ...readout,
     sequenceActive,
     settingsKept: settings.settingsKept,
     parseEntry,

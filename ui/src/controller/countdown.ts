@@ -156,6 +156,7 @@ export function useCountdown(deps: CountdownDeps) {
     sequencePaused,
     alarmRinging,
     tickTimer,
+    counting,
     displayText,
     flashDouble,
     flashSingle,

@@ -5,4 +5,4 @@ export {
 } from './console-controller'
 export { useConsole } from './use-console'
 export type * from '../ports/console-ports'
-export { modeList, type ModeId } from './modes'
+export { modeList, modeNames, type ModeId } from './modes'

@@ -2,6 +2,13 @@ import { computed, ref, type Ref } from 'vue'
 
 export const modeList = ['shutdown', 'restart', 'sleep', 'alarm'] as const
 export type ModeId = (typeof modeList)[number]
+/** Each mode's name in words, for tooltips and screen readers. */
+export const modeNames: Readonly<Record<ModeId, string>> = {
+  shutdown: 'Shutdown',
+  restart: 'Restart',
+  sleep: 'Sleep',
+  alarm: 'Alarm',
+}
 export const ALARM_MODE_INDEX = 3
 
 /** Angle of a mode's marker on the knob plate: alarm 180, the others (i - 1) * 45. */

@@ -70,6 +70,13 @@ export interface MonitorInfo {
 /** The host's command and the window operations, applied to the page's own window. */
 export interface HostPort {
   executeAction(action: string): Promise<string>
+  /**
+   * Shows the desktop's warning that the power action comes in `seconds`; answers when it is
+   * gone: "abort" when the user chose its Abort action, another word otherwise.
+   */
+  warnPowerAction(action: string, seconds: number): Promise<string>
+  /** Takes the warning back from the desktop, if it is still there. */
+  withdrawPowerWarning(): Promise<void>
   setSize(width: number, height: number): Promise<void>
   currentMonitor(): Promise<MonitorInfo | null>
   setPosition(x: number, y: number): Promise<void>
@@ -103,6 +110,14 @@ export interface AlarmFileInput {
   value: string
 }
 
+/** Whether the page's window is on screen and holds the keyboard focus, and news of changes. */
+export interface WindowPresence {
+  visible(): boolean
+  focused(): boolean
+  /** Calls back whenever either may have changed; answers a function that stops the calls. */
+  watch(onChange: () => void): () => void
+}
+
 export interface ConsolePorts {
   host: HostPort
   createAudio: AudioFactory
@@ -111,4 +126,5 @@ export interface ConsolePorts {
   clock: Clock
   timers: Timers
   files: FileReading
+  presence: WindowPresence
 }

@@ -9,6 +9,7 @@ import type {
   MonitorInfo,
   SettingsStorage,
   Timers,
+  WindowPresence,
 } from '../../src/ports/console-ports'
 
 /** Every start of playback, in order, named by the player's first source. */
@@ -104,6 +105,8 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
   const state = { monitor }
   const answer = <T>(name: string, reply: () => T): Promise<T> =>
     failures.has(name) ? Promise.reject(failures.get(name)) : Promise.resolve(reply())
+  // The desktop warning stays up until the test answers for the user.
+  const warnings: ((choice: string) => void)[] = []
   const op =
     <T>(name: string, reply: () => T) =>
     (...args: unknown[]): Promise<T> => {
@@ -113,6 +116,12 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
     }
   const host: HostPort = {
     executeAction: op('executeAction', () => 'Shutting down'),
+    warnPowerAction: (...args) => {
+      calls.push(['warnPowerAction', ...args])
+      if (failures.has('warnPowerAction')) return Promise.reject(failures.get('warnPowerAction'))
+      return new Promise((answer) => warnings.push(answer))
+    },
+    withdrawPowerWarning: op('withdrawPowerWarning', () => undefined),
     setSize: op('setSize', () => undefined),
     currentMonitor: op('currentMonitor', () => state.monitor),
     setPosition: op('setPosition', () => undefined),
@@ -132,7 +141,30 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
     fail(name: keyof HostPort, error: unknown) {
       failures.set(name, error)
     },
+    /** Answers the latest desktop warning as the user (or the desktop) chose. */
+    answerWarning(choice: string) {
+      warnings.pop()?.(choice)
+    },
   }
+}
+
+/** A window whose visibility and focus a test sets; the controller hears of each change. */
+export function createFakePresence(visible = true, focused = true) {
+  const state = { visible, focused }
+  const listeners = new Set<() => void>()
+  const presence: WindowPresence & { set(visible: boolean, focused: boolean): void } = {
+    visible: () => state.visible,
+    focused: () => state.focused,
+    watch(onChange) {
+      listeners.add(onChange)
+      return () => listeners.delete(onChange)
+    },
+    set(visible, focused) {
+      Object.assign(state, { visible, focused })
+      listeners.forEach((listener) => listener())
+    },
+  }
+  return presence
 }
 
 /** Fake-timer timers that fire `lateMs` late each time, as web engines do. */
@@ -160,6 +192,7 @@ export interface ConsoleFixture {
   storage: ReturnType<typeof createFakeStorage>
   host: ReturnType<typeof createFakeHost>
   ports: ConsolePorts
+  presence: ReturnType<typeof createFakePresence>
 }
 
 /** A controller on fakes; call vi.useFakeTimers() first. */
@@ -177,6 +210,7 @@ export function createConsole(
   const audio = createFakeAudio(journal)
   const storage = createFakeStorage(options.storage, options.storageLasts)
   const host = createFakeHost(options.monitor ?? null, options.hostReplyMs)
+  const presence = createFakePresence()
   let objectUrls = 0
   const ports: ConsolePorts = {
     host: host.host,
@@ -195,9 +229,10 @@ export function createConsole(
       readAsDataUrl: (file) => Promise.resolve((file as FakeFile).dataUrl),
       createObjectUrl: () => `blob:countdeck://app/${++objectUrls}`,
     },
+    presence,
   }
   const c = useConsoleController(ports)
-  return { c, journal, player: audio.player, storage, host, ports }
+  return { c, journal, player: audio.player, storage, host, ports, presence }
 }
 
 /** Types the digits, then clears the journal so a test sees only what follows. */

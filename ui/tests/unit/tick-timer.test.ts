@@ -11,10 +11,12 @@ describe('tick timer', () => {
     typeEntry(f, '1000')
     const started = Date.now()
     f.c.engageStart()
+    // Counted as timers that took a second off: other timers (the display's readout) may run too.
     let ticks = 0
     while (f.c.remainingSeconds.value > 300) {
+      const before = f.c.remainingSeconds.value
       await vi.advanceTimersToNextTimerAsync()
-      ticks += 1
+      if (f.c.remainingSeconds.value < before) ticks += 1
     }
     expect(ticks).toBe(300)
     expect(Math.abs(Date.now() - started - 300_000)).toBeLessThanOrEqual(50)

@@ -23,6 +23,9 @@ export function createHostPort(invoke: Invoke = defaultInvoke): HostPort {
   }
   return {
     executeAction: async (action) => String(await invoke('execute_action', { action })),
+    warnPowerAction: async (action, seconds) =>
+      String(await invoke('power_warning', { action, seconds })),
+    withdrawPowerWarning: () => call('power_warning', { action: 'none' }),
     setSize: (width, height) => call('window.set_size', { width, height }),
     currentMonitor: async () => toMonitorInfo(await invoke('window.current_monitor', {})),
     setPosition: (x, y) => call('window.set_position', { x, y }),

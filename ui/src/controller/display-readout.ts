@@ -1,0 +1,89 @@
+import { computed, ref, watch, type Ref, type WatchStopHandle } from 'vue'
+import { modeNames, type ModeId } from './modes'
+import type { TimerHandle, Timers } from '../ports/console-ports'
+
+/** The readout changes at most once a second (a tick's few milliseconds of jitter aside). */
+export const READOUT_INTERVAL_MS = 950
+
+export interface DisplayState {
+  displayText: string
+  sequenceActive: boolean
+  sequencePaused: boolean
+  alarmRinging: boolean
+  currentMode: ModeId
+}
+
+const counted = (value: number, unit: string): string => `${value} ${unit}${value === 1 ? '' : 's'}`
+
+/** "HH:MM:SS" in words: "1 hour, 5 seconds"; all zero is "0 seconds". */
+export function durationWords(displayText: string): string {
+  const [hours = 0, minutes = 0, seconds = 0] = displayText.split(':').map(Number)
+  const parts = [
+    hours > 0 ? counted(hours, 'hour') : '',
+    minutes > 0 ? counted(minutes, 'minute') : '',
+    seconds > 0 ? counted(seconds, 'second') : '',
+  ].filter(Boolean)
+  return parts.length > 0 ? parts.join(', ') : counted(0, 'second')
+}
+
+/** What the display and its lamps say, in words, for a screen reader. */
+export function describeDisplay(state: DisplayState): string {
+  const time = `${durationWords(state.displayText)} ${state.sequenceActive ? 'remaining' : 'set'}`
+  const condition = state.alarmRinging
+    ? 'Alarm ringing'
+    : state.sequencePaused
+      ? 'Paused'
+      : state.sequenceActive
+        ? 'Counting down'
+        : 'Ready'
+  return `${time}. ${modeNames[state.currentMode]} mode. ${condition}.`
+}
+
+interface ReadoutDeps {
+  state: () => DisplayState
+  /** The sequence is running: the display changes with each tick. */
+  counting: Readonly<Ref<boolean>>
+  windowVisible: Readonly<Ref<boolean>>
+  timers: Timers
+}
+
+/**
+ * The display's text alternative. It follows the display at most once a second, and only while
+ * the window is on screen: hidden, nothing is computed, written or scheduled.
+ */
+export function useDisplayReadout({ state, counting, windowVisible, timers }: ReadoutDeps) {
+  const described = computed(() => describeDisplay(state()))
+  const displayReadout = ref(described.value)
+  let writtenAt = timers.now()
+  let pending: TimerHandle | null = null
+  let stopFollowing: WatchStopHandle | null = null
+
+  function write(): void {
+    pending = null
+    displayReadout.value = described.value
+    writtenAt = timers.now()
+  }
+
+  function scheduleWrite(): void {
+    if (pending !== null) return
+    const wait = writtenAt + READOUT_INTERVAL_MS - timers.now()
+    if (wait <= 0) write()
+    // While counting, the next tick brings a newer value a second from now; writing with it
+    // keeps the readout in the tick's own engine update instead of one more of its own.
+    else if (!counting.value) pending = timers.setTimeout(write, wait)
+  }
+
+  function follow(visible: boolean): void {
+    stopFollowing?.()
+    stopFollowing = null
+    if (pending !== null) timers.clearTimeout(pending)
+    pending = null
+    if (!visible) return
+    stopFollowing = watch(described, scheduleWrite)
+    if (displayReadout.value !== described.value) scheduleWrite()
+  }
+
+  watch(windowVisible, follow, { immediate: true })
+
+  return { displayReadout }
+}
