@@ -64,6 +64,16 @@ bool DrivenByAutomation() {
   return kAutomationBuild && g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
 }
 
+// The engine opens a driver's server and an inspector at the addresses these variables name,
+// whatever the view's settings; the shipped program offers neither to anybody on the machine.
+// Done first, before any thread that could read the environment exists.
+void CloseEngineInspectors() {
+  if (!kAutomationBuild) {
+    g_unsetenv("WEBKIT_INSPECTOR_SERVER");
+    g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  }
+}
+
 gtk::PageViewOptions PageOptions(const Application& app) {
   const AppConfig& config = app.config;
   gtk::PageViewOptions options;
@@ -128,6 +138,7 @@ platform::Status CreateMainWindow(Application& app) {
 }  // namespace
 
 int run_application() {
+  CloseEngineInspectors();
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();
