@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "bridge/page_arguments.h"
+#include "bridge/window_bounds.h"
 
 namespace countdeck::bridge {
 
@@ -23,23 +24,33 @@ Reply ToReply(const Status& status) {
   return std::string(kNull);
 }
 
+// The monitor the window is on, else the primary one; none when neither is known.
+std::optional<platform::Monitor> MonitorOf(const platform::Window& window) {
+  if (const auto current = window.CurrentMonitor(); current && *current)
+    return **current;
+  if (const auto primary = window.PrimaryMonitor(); primary && *primary)
+    return **primary;
+  return std::nullopt;
+}
+
 Reply SetSize(const WindowOperationContext& context, const PageArgs& args,
               std::string_view command) {
-  const auto width = NumberArgument(args, "width", command);
+  const auto width = LengthArgument(args, "width", command);
   if (!width)
     return std::unexpected(width.error());
-  const auto height = NumberArgument(args, "height", command);
+  const auto height = LengthArgument(args, "height", command);
   if (!height)
     return std::unexpected(height.error());
-  return ToReply(context.window.SetSize(*width, *height));
+  const WindowSize size = WithinMonitor({*width, *height}, MonitorOf(context.window));
+  return ToReply(context.window.SetSize(size.width, size.height));
 }
 
 Reply SetPosition(const WindowOperationContext& context, const PageArgs& args,
                   std::string_view command) {
-  const auto x = NumberArgument(args, "x", command);
+  const auto x = CoordinateArgument(args, "x", command);
   if (!x)
     return std::unexpected(x.error());
-  const auto y = NumberArgument(args, "y", command);
+  const auto y = CoordinateArgument(args, "y", command);
   if (!y)
     return std::unexpected(y.error());
   return ToReply(context.window.SetPosition(*x, *y));

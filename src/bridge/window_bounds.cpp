@@ -1,0 +1,52 @@
+// Range checks of the page's window sizes and positions, and the monitor's limit on a size.
+#include "bridge/window_bounds.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "bridge/page_arguments.h"
+
+namespace countdeck::bridge {
+namespace {
+
+std::string Number(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::expected<double, std::string> NumberBetween(const platform::PageArgs& args,
+                                                 std::string_view name, std::string_view command,
+                                                 double lowest, double highest) {
+  const auto number = NumberArgument(args, name, command);
+  if (!number || (*number >= lowest && *number <= highest))
+    return number;
+  return std::unexpected("invalid args `" + std::string(name) + "` for command `" +
+                         std::string(command) + "`: expected a number of logical pixels from " +
+                         Number(lowest) + " to " + Number(highest) + ", found " + Number(*number));
+}
+
+}  // namespace
+
+std::expected<double, std::string> CoordinateArgument(const platform::PageArgs& args,
+                                                      std::string_view name,
+                                                      std::string_view command) {
+  return NumberBetween(args, name, command, -kMaxLogicalPixels, kMaxLogicalPixels);
+}
+
+std::expected<double, std::string> LengthArgument(const platform::PageArgs& args,
+                                                  std::string_view name, std::string_view command) {
+  return NumberBetween(args, name, command, 1, kMaxLogicalPixels);
+}
+
+WindowSize WithinMonitor(WindowSize size, const std::optional<platform::Monitor>& monitor) {
+  if (!monitor || monitor->width == 0 || monitor->height == 0 || !(monitor->scale_factor > 0) ||
+      !std::isfinite(monitor->scale_factor)) {
+    return size;
+  }
+  const double width = std::floor(monitor->width / monitor->scale_factor);
+  const double height = std::floor(monitor->height / monitor->scale_factor);
+  return {std::min(size.width, std::max(1.0, width)), std::min(size.height, std::max(1.0, height))};
+}
+
+}  // namespace countdeck::bridge
