@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,15 +27,14 @@ std::string ReadFixture(const std::string& relative) {
 }
 
 std::string Base64Sha256(const std::string& bytes) {
-  std::unique_ptr<GChecksum, decltype(&g_checksum_free)> sha(g_checksum_new(G_CHECKSUM_SHA256),
-                                                             &g_checksum_free);
-  g_checksum_update(sha.get(), reinterpret_cast<const guchar*>(bytes.data()),
+  g_autoptr(GChecksum) sha = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(sha, reinterpret_cast<const guchar*>(bytes.data()),
                     static_cast<gssize>(bytes.size()));
   guint8 digest[32];
   gsize length = sizeof digest;
-  g_checksum_get_digest(sha.get(), digest, &length);
-  std::unique_ptr<gchar, decltype(&g_free)> text(g_base64_encode(digest, length), &g_free);
-  return text.get();
+  g_checksum_get_digest(sha, digest, &length);
+  g_autofree gchar* text = g_base64_encode(digest, length);
+  return text;
 }
 
 const AssetTable& Fixture() {

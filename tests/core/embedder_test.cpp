@@ -84,18 +84,16 @@ TEST(ReadPageFolder, KeysEveryFileFromTheRootInByteOrder) {
 bool RunEmbedder(const std::string& folder, const std::filesystem::path& output, std::string* err) {
   const gchar* argv[] = {COUNTDECK_EMBED_ASSETS, folder.c_str(), output.c_str(), "TestTable",
                          nullptr};
-  gchar* standard_error = nullptr;
+  g_autofree gchar* standard_error = nullptr;
   gint status = 0;
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   const bool spawned = g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DEFAULT,
                                     nullptr, nullptr, nullptr, &standard_error, &status, &error);
   if (!spawned) {
     *err = error->message;
-    g_error_free(error);
     return false;
   }
   *err = standard_error ? standard_error : "";
-  g_free(standard_error);
   return g_spawn_check_wait_status(status, nullptr);
 }
 

@@ -5,20 +5,8 @@
 #include <glib.h>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace countdeck::embed {
-namespace {
-
-struct GFreeDeleter {
-  void operator()(gchar* p) const { g_free(p); }
-};
-struct ChecksumDeleter {
-  void operator()(GChecksum* c) const { g_checksum_free(c); }
-};
-
-}  // namespace
 
 std::expected<std::string, std::string> BrotliCompress(std::string_view bytes) {
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
@@ -36,14 +24,14 @@ std::expected<std::string, std::string> BrotliCompress(std::string_view bytes) {
 }
 
 std::string ScriptDigest(std::string_view bytes) {
-  std::unique_ptr<GChecksum, ChecksumDeleter> sha(g_checksum_new(G_CHECKSUM_SHA256));
-  g_checksum_update(sha.get(), reinterpret_cast<const guchar*>(bytes.data()),
+  g_autoptr(GChecksum) sha = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(sha, reinterpret_cast<const guchar*>(bytes.data()),
                     static_cast<gssize>(bytes.size()));
   std::uint8_t digest[32];
   gsize length = sizeof digest;
-  g_checksum_get_digest(sha.get(), digest, &length);
-  std::unique_ptr<gchar, GFreeDeleter> base64(g_base64_encode(digest, length));
-  return std::string("'sha256-") + base64.get() + "'";
+  g_checksum_get_digest(sha, digest, &length);
+  g_autofree gchar* base64 = g_base64_encode(digest, length);
+  return std::string("'sha256-") + base64 + "'";
 }
 
 bool IsScriptKey(std::string_view key) {

@@ -65,9 +65,10 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 
   gtk_widget_add_events(content_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
-  g_signal_connect(content_, "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(content_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
-  g_signal_connect(window, "destroy", G_CALLBACK(OnDestroy), this);
+  // The page view may outlive this window by a moment: the connections end with the window.
+  connections_.emplace_back(content_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  connections_.emplace_back(content_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
+  connections_.emplace_back(window, "destroy", G_CALLBACK(OnDestroy), this);
   gtk_container_add(GTK_CONTAINER(window), content_);
   gtk_widget_show(content_);
   gtk_widget_grab_focus(content_);  // keys go to the page from the start
@@ -76,9 +77,7 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
 }
 
 HostWindow::~HostWindow() {
-  g_signal_handlers_disconnect_by_data(window_.get(), this);
-  // The page view may outlive this window by a moment: it must not call back into it.
-  g_signal_handlers_disconnect_by_data(content_, this);
+  connections_.clear();  // destroying the window below calls back no more
   if (!destroyed_)
     gtk_widget_destroy(GTK_WIDGET(window_.get()));
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "config/config.h"
 #include "platform/gtk/gobject_ptr.h"
@@ -64,6 +65,7 @@ class HostWindow : public platform::Window {
   bool destroyed_ = false;
   std::optional<Press> press_;
   std::function<void()> on_destroyed_;
+  std::vector<SignalConnection> connections_;
 };
 
 }  // namespace countdeck::platform::gtk

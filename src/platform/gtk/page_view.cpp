@@ -99,13 +99,11 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
 PageView::PageView(PassKey, PageMessageHandler on_message) : on_message_(std::move(on_message)) {}
 
 PageView::~PageView() {
+  connections_.clear();
   if (content_manager_) {
-    g_signal_handlers_disconnect_by_data(content_manager_.get(), this);
     webkit_user_content_manager_unregister_script_message_handler(content_manager_.get(),
                                                                   kMessageHandler);
   }
-  if (context_)
-    g_signal_handlers_disconnect_by_data(context_.get(), this);
 }
 
 Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& options,
@@ -130,8 +128,8 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   }
   if (options.automation) {
     webkit_web_context_set_automation_allowed(view->context_.get(), TRUE);
-    g_signal_connect(view->context_.get(), "automation-started", G_CALLBACK(OnAutomationStarted),
-                     view.get());
+    view->connections_.emplace_back(view->context_.get(), "automation-started",
+                                    G_CALLBACK(OnAutomationStarted), view.get());
   }
 
   // 2. The bridge and the drag-region script.
@@ -140,8 +138,9 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
           view->content_manager_.get(), kMessageHandler, nullptr)) {
     return std::unexpected("the page message handler could not be registered");
   }
-  g_signal_connect(view->content_manager_.get(), "script-message-with-reply-received::countdeck",
-                   G_CALLBACK(OnMessage), view.get());
+  view->connections_.emplace_back(view->content_manager_.get(),
+                                  "script-message-with-reply-received::countdeck",
+                                  G_CALLBACK(OnMessage), view.get());
   g_autoptr(WebKitUserScript) drag_script =
       webkit_user_script_new(kDragRegionScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -155,7 +154,7 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
       WEBKIT_TYPE_WEB_VIEW, "web-context", view->context_.get(), "user-content-manager",
       view->content_manager_.get(), "settings", settings.get(), "website-policies", policies,
       "is-controlled-by-automation", options.automation, nullptr));
-  view->web_view_ = AdoptRef(WEBKIT_WEB_VIEW(g_object_ref_sink(web_view)));
+  view->web_view_ = AdoptRef(web_view);
 
   // 4. Transparent where the page paints nothing; navigation locked to the page origin.
   const GdkRGBA transparent{0, 0, 0, 0};
@@ -192,7 +191,8 @@ void PageView::OnAutomationStarted(WebKitWebContext*, WebKitAutomationSession* s
   g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, "countdeck");
   webkit_automation_session_set_application_info(session, info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(OnAutomationCreateWebView), self);
+  static_cast<PageView*>(self)->connections_.emplace_back(
+      session, "create-web-view", G_CALLBACK(OnAutomationCreateWebView), self);
 }
 
 // The driver works on the one console view; it gets no second window.

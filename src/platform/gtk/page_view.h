@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/page_message.h"
@@ -56,6 +57,7 @@ class PageView {
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
   GObjectPtr<WebKitWebView> web_view_;
+  std::vector<SignalConnection> connections_;  // into this view; they end first
 };
 
 }  // namespace countdeck::platform::gtk

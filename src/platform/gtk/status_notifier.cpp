@@ -175,8 +175,8 @@ class StatusNotifier : public TrayIcon {
       dbusmenu_menuitem_property_set_bool(entry.get(), DBUSMENU_MENUITEM_PROP_VISIBLE, TRUE);
       g_object_set_data_full(G_OBJECT(entry.get()), kMenuItemIdKey, g_strdup(item.id.c_str()),
                              g_free);
-      g_signal_connect(entry.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-                       G_CALLBACK(OnMenuItemActivated), this);
+      menu_connections_.emplace_back(entry.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+                                     G_CALLBACK(OnMenuItemActivated), this);
       dbusmenu_menuitem_child_append(root.get(), entry.get());
     }
     dbusmenu_server_set_root(menu_server_.get(), root.get());
@@ -310,6 +310,8 @@ class StatusNotifier : public TrayIcon {
   std::string bus_name_;
   GObjectPtr<GCancellable> cancellable_ = AdoptRef(g_cancellable_new());
   GObjectPtr<DbusmenuServer> menu_server_;
+  // The menu items may outlive the server by a moment; their handlers call into this object.
+  std::vector<SignalConnection> menu_connections_;
   guint object_id_ = 0;
   guint owner_id_ = 0;
   guint watch_id_ = 0;
