@@ -7,7 +7,7 @@ import { pageSounds } from './sounds'
 import { createPageStorage } from './storage'
 import { pageTimers, systemClock } from './time'
 
-export { createPageKeys } from './keys'
+import { createPageKeys } from './keys'
 
 /** The real ports of the page. */
 export function createPagePorts(): ConsolePorts {
@@ -20,5 +20,6 @@ export function createPagePorts(): ConsolePorts {
     timers: pageTimers,
     files: pageFiles,
     presence: pagePresence,
+    keys: createPageKeys(window),
   }
 }

@@ -154,20 +154,14 @@ export function useCountdown(deps: CountdownDeps) {
   return {
     remainingSeconds,
     sequencePaused,
-    alarmRinging,
-    tickTimer,
     counting,
     displayText,
     flashDouble,
     flashSingle,
-    startSequence,
     engageStart,
     pressEnter,
     togglePause,
     abortOrSilence,
-    resetSequence,
-    onTick,
-    requestPowerAction,
     stopTickTimer,
   }
 }

@@ -66,5 +66,5 @@ export function useKeyboard(deps: KeyboardDeps) {
     attachedTo = null
   }
 
-  return { pressedKey, onKeyDown, onKeyUp, attachKeyboard, detachKeyboard }
+  return { pressedKey, attachKeyboard, detachKeyboard }
 }

@@ -59,14 +59,5 @@ export function useModes({ sequenceActive, logEvent, playSwitch }: ModeDeps) {
     logEvent(`MODE SET: ${currentMode.value.toUpperCase()}`)
   }
 
-  return {
-    modeList,
-    modeIndex,
-    knobAngle,
-    currentMode,
-    isAlarmMode,
-    cycleMode,
-    setMode,
-    turnKnobTo,
-  }
+  return { modeIndex, knobAngle, currentMode, isAlarmMode, cycleMode, setMode }
 }

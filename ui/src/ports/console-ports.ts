@@ -127,4 +127,6 @@ export interface ConsolePorts {
   timers: Timers
   files: FileReading
   presence: WindowPresence
+  /** The key events the console answers, from the moment it is made until its scope stops. */
+  keys: KeyEventTarget
 }

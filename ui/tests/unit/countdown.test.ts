@@ -38,7 +38,7 @@ describe('countdown', () => {
     expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
     expect(f.c.displayText.value).toBe('00:00:01')
     expect(stateOf(f.c)).toBe('Idle')
-    expect(f.c.tickTimer.value).toBeNull()
+    expect(vi.getTimerCount()).toBe(0)
   })
 
   it('warns a 35 s power sequence at 30 and 10..1 and acts 36 s after the start', async () => {
@@ -140,13 +140,13 @@ describe('countdown', () => {
     // The timer keeps firing while ringing, and nothing more happens.
     await vi.advanceTimersByTimeAsync(5000)
     expect(f.journal).toEqual(['alarm'])
-    expect(f.c.tickTimer.value).not.toBeNull()
+    expect(vi.getTimerCount()).toBe(1)
     f.c.abortOrSilence()
     expect(log).toEqual(['ALARM TRIGGERED!', 'ALARM SILENCED.'])
     expect(stateOf(f.c)).toBe('Idle')
     expect(f.player('alarm').pauses).toBe(1)
     expect(f.player('alarm').currentTime).toBe(0)
-    expect([f.c.flashSingle.value, f.c.tickTimer.value]).toEqual([false, null])
+    expect([f.c.flashSingle.value, vi.getTimerCount()]).toEqual([false, 0])
   })
 
   it('while ringing, ENT, ENGAGE START and P only sound', async () => {
@@ -188,7 +188,7 @@ describe('countdown', () => {
     await vi.advanceTimersByTimeAsync(600)
     f.c.togglePause()
     expect(stateOf(f.c)).toBe('Paused')
-    expect(f.c.tickTimer.value).toBeNull()
+    expect(vi.getTimerCount()).toBe(0)
     expect(messages(f.c).at(-1)).toBe('SEQUENCE HALTED.')
     await vi.advanceTimersByTimeAsync(10_000)
     expect(f.c.displayText.value).toBe('00:00:05')
@@ -247,7 +247,7 @@ describe('countdown', () => {
     expect(log).toEqual(lines)
     expect(f.journal).toEqual(['switch_2'])
     expect(stateOf(f.c)).toBe('Idle')
-    expect([f.c.remainingSeconds.value, f.c.tickTimer.value]).toEqual([0, null])
+    expect([f.c.remainingSeconds.value, vi.getTimerCount()]).toEqual([0, 0])
     expect([f.c.flashDouble.value, f.c.flashSingle.value]).toEqual([false, false])
     expect(f.c.displayText.value).toBe('00:00:45')
   })
@@ -266,12 +266,10 @@ describe('countdown', () => {
     const f = createConsole()
     typeEntry(f, '20')
     f.c.engageStart()
-    const timer = f.c.tickTimer.value
     const log = recordLog(f.c)
     f.c.engageStart()
     f.c.pressEnter()
     expect(log).toEqual([])
-    expect(f.c.tickTimer.value).toBe(timer)
     expect(vi.getTimerCount()).toBe(1)
     await vi.advanceTimersByTimeAsync(3000)
     expect(f.c.remainingSeconds.value).toBe(17)

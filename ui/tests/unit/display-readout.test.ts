@@ -91,7 +91,6 @@ describe('display readout', () => {
 
   it('is neither written nor scheduled while the window is hidden', async () => {
     const f = createConsole()
-    f.c.watchPresence()
     typeEntry(f, '9')
     await vi.advanceTimersByTimeAsync(1000)
     f.c.engageStart()

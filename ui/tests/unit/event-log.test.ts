@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { useEventLog } from '../../src/controller/event-log'
 import { createConsole } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())
@@ -10,13 +11,13 @@ describe('event log', () => {
   })
 
   it('keeps the last five lines, oldest first', () => {
-    const { c } = createConsole()
-    for (let i = 0; i < 3; i++) c.logEvent(`LINE ${i}.`)
-    c.logEvent('LINE 3.')
-    expect(c.eventLog.value).toHaveLength(5)
-    expect(c.eventLog.value[0]).toBe('READY FOR INPUT.')
-    c.logEvent('LINE 4.')
-    expect(c.eventLog.value.map((l) => l.slice(11))).toEqual([
+    const log = useEventLog({ now: () => new Date() })
+    for (let i = 0; i < 3; i++) log.logEvent(`LINE ${i}.`)
+    log.logEvent('LINE 3.')
+    expect(log.eventLog.value).toHaveLength(5)
+    expect(log.eventLog.value[0]).toBe('READY FOR INPUT.')
+    log.logEvent('LINE 4.')
+    expect(log.eventLog.value.map((l) => l.slice(11))).toEqual([
       'LINE 0.',
       'LINE 1.',
       'LINE 2.',

@@ -1,11 +1,13 @@
 import { vi } from 'vitest'
-import { watch } from 'vue'
+import { effectScope, watch, type EffectScope } from 'vue'
 import { useConsoleController, type ConsoleController } from '../../src/controller'
 import type {
   AudioPlayer,
   ChosenFile,
   ConsolePorts,
   HostPort,
+  KeyEventTarget,
+  KeyInput,
   MonitorInfo,
   SettingsStorage,
   Timers,
@@ -185,8 +187,33 @@ export const fakeFile = (name: string, dataUrl = `data:audio/wav;base64,${btoa(n
   dataUrl,
 })
 
+type KeyListener = (event: KeyInput) => void
+
+/** The page's key events: a test presses and releases keys through the listeners attached. */
+export function createFakeKeys() {
+  const listeners = { keydown: new Set<KeyListener>(), keyup: new Set<KeyListener>() }
+  const keys: KeyEventTarget = {
+    addEventListener: (type, listener) => void listeners[type].add(listener),
+    removeEventListener: (type, listener) => void listeners[type].delete(listener),
+  }
+  return {
+    keys,
+    /** How many listeners are attached, of both kinds. */
+    attached: () => listeners.keydown.size + listeners.keyup.size,
+    press(input: KeyInput) {
+      listeners.keydown.forEach((listener) => listener(input))
+    },
+    release(key = '') {
+      listeners.keyup.forEach((listener) => listener({ key, repeat: false }))
+    },
+  }
+}
+
 export interface ConsoleFixture {
   c: ConsoleController
+  /** The effect scope that owns the controller, as App's does on the page. */
+  scope: EffectScope
+  keys: ReturnType<typeof createFakeKeys>
   journal: SoundJournal
   player: (name: string) => FakePlayer
   storage: ReturnType<typeof createFakeStorage>
@@ -211,6 +238,7 @@ export function createConsole(
   const storage = createFakeStorage(options.storage, options.storageLasts)
   const host = createFakeHost(options.monitor ?? null, options.hostReplyMs)
   const presence = createFakePresence()
+  const keys = createFakeKeys()
   let objectUrls = 0
   const ports: ConsolePorts = {
     host: host.host,
@@ -230,9 +258,11 @@ export function createConsole(
       createObjectUrl: () => `blob:countdeck://app/${++objectUrls}`,
     },
     presence,
+    keys: keys.keys,
   }
-  const c = useConsoleController(ports)
-  return { c, journal, player: audio.player, storage, host, ports, presence }
+  const scope = effectScope(true)
+  const c = scope.run(() => useConsoleController(ports))!
+  return { c, scope, keys, journal, player: audio.player, storage, host, ports, presence }
 }
 
 /** Types the digits, then clears the journal so a test sees only what follows. */

@@ -6,25 +6,32 @@ afterEach(() => vi.useRealTimers())
 
 describe('mode knob', () => {
   type Step = ['cycle'] | ['set', number]
-  it.each<[number, number, Step, number, string]>([
-    [180, 3, ['cycle'], 315, 'MODE CHANGED: SHUTDOWN'],
-    [315, 0, ['cycle'], 360, 'MODE CHANGED: RESTART'],
-    [360, 1, ['cycle'], 405, 'MODE CHANGED: SLEEP'],
-    [405, 2, ['cycle'], 540, 'MODE CHANGED: ALARM'],
-    [180, 3, ['set', 1], 0, 'MODE SET: RESTART'],
-    [0, 1, ['set', 3], -180, 'MODE SET: ALARM'],
-    [180, 3, ['set', 2], 45, 'MODE SET: SLEEP'],
-    [180, 3, ['set', 3], 180, 'MODE SET: ALARM'],
-  ])('from %i (mode %i), %j turns to %i and logs %s', (from, mode, step, to, line) => {
-    const f = createConsole()
-    f.c.knobAngle.value = from
-    f.c.modeIndex.value = mode
-    if (step[0] === 'cycle') f.c.cycleMode()
-    else f.c.setMode(step[1])
-    expect(f.c.knobAngle.value).toBe(to)
-    expect(messages(f.c).at(-1)).toBe(line)
-    expect(f.journal).toEqual(['switch'])
-  })
+  const cycle: Step = ['cycle']
+  const turn = (f: ReturnType<typeof createConsole>, step: Step) =>
+    step[0] === 'cycle' ? f.c.cycleMode() : f.c.setMode(step[1])
+  // Each row first turns the knob to its starting angle and mode, then takes one step.
+  it.each<[Step[], number, number, Step, number, string]>([
+    [[], 180, 3, cycle, 315, 'MODE CHANGED: SHUTDOWN'],
+    [[cycle], 315, 0, cycle, 360, 'MODE CHANGED: RESTART'],
+    [[cycle, cycle], 360, 1, cycle, 405, 'MODE CHANGED: SLEEP'],
+    [[cycle, cycle, cycle], 405, 2, cycle, 540, 'MODE CHANGED: ALARM'],
+    [[], 180, 3, ['set', 1], 0, 'MODE SET: RESTART'],
+    [[['set', 1]], 0, 1, ['set', 3], -180, 'MODE SET: ALARM'],
+    [[], 180, 3, ['set', 2], 45, 'MODE SET: SLEEP'],
+    [[], 180, 3, ['set', 3], 180, 'MODE SET: ALARM'],
+  ])(
+    'after %j at %i (mode %i), %j turns to %i and logs %s',
+    (before, from, mode, step, to, line) => {
+      const f = createConsole()
+      before.forEach((earlier) => turn(f, earlier))
+      expect([f.c.knobAngle.value, f.c.modeIndex.value]).toEqual([from, mode])
+      f.journal.length = 0
+      turn(f, step)
+      expect(f.c.knobAngle.value).toBe(to)
+      expect(messages(f.c).at(-1)).toBe(line)
+      expect(f.journal).toEqual(['switch'])
+    },
+  )
 
   it('starts in alarm mode and comes back to it after four cycles, a full turn on', () => {
     const f = createConsole()

@@ -12,7 +12,6 @@ const MODES = { shutdown: 0, restart: 1, sleep: 2, alarm: 3 } as const
 /** A 35 s countdown in the mode, run up to its 30-second warning. */
 async function atWarning(mode: keyof typeof MODES, window: { visible: boolean; focused: boolean }) {
   const f = createConsole()
-  f.c.watchPresence()
   f.c.setMode(MODES[mode])
   typeEntry(f, '35')
   f.c.engageStart()
@@ -103,7 +102,6 @@ describe('power warning on the desktop', () => {
   it('with no notification service: one console line, and the countdown goes on', async () => {
     const { warn, error } = silenceConsole()
     const f = createConsole()
-    f.c.watchPresence()
     f.host.fail('warnPowerAction', 'org.freedesktop.DBus.Error.ServiceUnknown')
     f.c.setMode(MODES.shutdown)
     typeEntry(f, '31')

@@ -106,7 +106,7 @@ describe('alarm', () => {
   })
 
   it.each([
-    ['Q', (f: ReturnType<typeof createConsole>) => f.c.onKeyDown({ key: 'q', repeat: false })],
+    ['Q', (f: ReturnType<typeof createConsole>) => f.keys.press({ key: 'q', repeat: false })],
     ['ABORT', (f: ReturnType<typeof createConsole>) => f.c.abortOrSilence()],
   ])('an end of play-through queued behind %s does not start it again', async (_how, silence) => {
     const f = createConsole()

@@ -4,9 +4,7 @@ import { createConsole, fakeFile, messages } from './fakes'
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => vi.useRealTimers())
 
-const keyTarget = () => ({ addEventListener: vi.fn(), removeEventListener: vi.fn() })
-
-describe('restore at mount', () => {
+describe('restore at start', () => {
   it.each([
     [{}, 'Default Alarm (alarm.wav)', 'alarm'],
     [
@@ -23,8 +21,6 @@ describe('restore at mount', () => {
     ],
   ])('stored %j gives the alarm %s', (stored, name, src) => {
     const f = createConsole({ storage: stored })
-    f.player('alarm').loop = true
-    f.c.mountConsole(keyTarget())
     expect(f.c.alarmSoundName.value).toBe(name)
     expect(f.player('alarm').src).toBe(src)
     expect(f.player('alarm').loop).toBe(false)
@@ -39,13 +35,11 @@ describe('restore at mount', () => {
     ['', false],
   ])('loop_alarm %j restores loop alarm %s', (stored, loop) => {
     const f = createConsole({ storage: stored === undefined ? {} : { loop_alarm: stored } })
-    f.c.mountConsole(keyTarget())
     expect(f.c.loopAlarm.value).toBe(loop)
   })
 
   it('logs nothing, writes nothing, and starts the unsaved settings afresh', () => {
     const f = createConsole({ storage: { loop_alarm: 'false' } })
-    f.c.mountConsole(keyTarget())
     expect(messages(f.c)).toEqual(['SYSTEM INITIALIZED...', 'READY FOR INPUT.'])
     expect(Object.fromEntries(f.storage.values)).toEqual({ loop_alarm: 'false' })
     expect([
@@ -83,7 +77,6 @@ describe('restore at mount', () => {
     const first = createConsole()
     await first.c.loadAlarmFile([fakeFile('bell.wav', 'data:audio/wav;base64,QkVMTA==')])
     const next = createConsole({ storage: Object.fromEntries(first.storage.values) })
-    next.c.mountConsole(keyTarget())
     expect(next.c.alarmSoundName.value).toBe('bell.wav')
     expect(next.player('alarm').src).toBe('data:audio/wav;base64,QkVMTA==')
   })

@@ -171,9 +171,9 @@ describe('layout switches while the host is slow', () => {
   const full = { width: 640, height: 780, x: 640, y: 150, shown: true }
   const tray = { width: 320, height: 160, x: 1580, y: 860, shown: false }
   type Press = 'TRAY' | 'Escape' | 'restore'
-  const press = (c: ReturnType<typeof createConsole>['c'], button: Press) => {
+  const press = ({ c, keys }: ReturnType<typeof createConsole>, button: Press) => {
     if (button === 'TRAY') void c.minimizeToTray()
-    else if (button === 'Escape') c.onKeyDown({ key: 'Escape', repeat: false })
+    else if (button === 'Escape') keys.press({ key: 'Escape', repeat: false })
     else void c.setCompactMode(false)
   }
 
@@ -187,7 +187,7 @@ describe('layout switches while the host is slow', () => {
     async (presses, compact, window) => {
       const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1), hostReplyMs: 120 })
       for (const button of presses) {
-        press(f.c, button)
+        press(f, button)
         // Each press comes while the host still works on the calls of the one before.
         await vi.advanceTimersByTimeAsync(50)
       }
@@ -201,7 +201,7 @@ describe('layout switches while the host is slow', () => {
     const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1), hostReplyMs: 120 })
     void f.c.minimizeToTray()
     await vi.advanceTimersByTimeAsync(50)
-    press(f.c, 'Escape')
+    press(f, 'Escape')
     await vi.advanceTimersByTimeAsync(5000)
     expect(f.host.calls).toEqual([['setSize', 320, 160], ['setSize', 640, 780], ['center']])
   })
