@@ -25,27 +25,26 @@ file(GLOB countdeck_page_config CONFIGURE_DEPENDS
      "${COUNTDECK_UI_DIR}/tsconfig*.json")
 
 set(COUNTDECK_PAGE_ASSETS_CPP "${COUNTDECK_GENERATED_DIR}/page_assets.cpp")
-if(EXISTS "${COUNTDECK_UI_DIR}/index.html" AND EXISTS "${COUNTDECK_UI_DIR}/package.json")
-  find_program(COUNTDECK_NPM npm)
-  set(page_stamp "${COUNTDECK_GENERATED_DIR}/page-built.stamp")
-  # A removed file changes no dependency's time, so the file list is part of the command.
-  string(MD5 page_list_hash "${countdeck_page_sources};${countdeck_page_config}")
-  add_custom_command(
-    OUTPUT "${page_stamp}"
-    COMMAND "${CMAKE_COMMAND}" -DUI_DIR=${COUNTDECK_UI_DIR} -DNPM=${COUNTDECK_NPM}
-            -DSNAPSHOT=${COUNTDECK_GENERATED_DIR}/page -DSTAMP=${page_stamp}
-            -DFILES=${page_list_hash}
-            -P "${CMAKE_SOURCE_DIR}/cmake/BuildPage.cmake"
-    DEPENDS ${countdeck_page_sources} ${countdeck_page_config}
-            "${CMAKE_SOURCE_DIR}/cmake/BuildPage.cmake"
-    COMMENT "Building the page (npm run build in ui/)"
-    USES_TERMINAL
-    VERBATIM)
-  countdeck_embed_page("${COUNTDECK_GENERATED_DIR}/page" "${COUNTDECK_PAGE_ASSETS_CPP}" EmbeddedAssetTable
-                       DEPENDS "${page_stamp}")
-else()
-  message(WARNING "ui/ holds no page yet (no ui/index.html): the program embeds an empty page.")
-  set(empty_page "${COUNTDECK_GENERATED_DIR}/empty-page")
-  file(MAKE_DIRECTORY "${empty_page}")
-  countdeck_embed_page("${empty_page}" "${COUNTDECK_PAGE_ASSETS_CPP}" EmbeddedAssetTable)
-endif()
+foreach(part IN ITEMS index.html package.json)
+  if(NOT EXISTS "${COUNTDECK_UI_DIR}/${part}")
+    message(FATAL_ERROR "countdeck: the page is missing (no ui/${part}); the program cannot be built "
+                        "without it")
+  endif()
+endforeach()
+find_program(COUNTDECK_NPM npm REQUIRED)
+set(page_stamp "${COUNTDECK_GENERATED_DIR}/page-built.stamp")
+# A removed file changes no dependency's time, so the file list is part of the command.
+string(MD5 page_list_hash "${countdeck_page_sources};${countdeck_page_config}")
+add_custom_command(
+  OUTPUT "${page_stamp}"
+  COMMAND "${CMAKE_COMMAND}" -DUI_DIR=${COUNTDECK_UI_DIR} -DNPM=${COUNTDECK_NPM}
+          -DSNAPSHOT=${COUNTDECK_GENERATED_DIR}/page -DSTAMP=${page_stamp}
+          -DFILES=${page_list_hash}
+          -P "${CMAKE_SOURCE_DIR}/cmake/BuildPage.cmake"
+  DEPENDS ${countdeck_page_sources} ${countdeck_page_config}
+          "${CMAKE_SOURCE_DIR}/cmake/BuildPage.cmake"
+  COMMENT "Building the page (npm run build in ui/)"
+  USES_TERMINAL
+  VERBATIM)
+countdeck_embed_page("${COUNTDECK_GENERATED_DIR}/page" "${COUNTDECK_PAGE_ASSETS_CPP}" EmbeddedAssetTable
+                     DEPENDS "${page_stamp}")

@@ -129,5 +129,17 @@ TEST_F(EmbedderProgram, MissingFolderFailsWithItsName) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "out.cpp"));
 }
 
+// An empty or half-built page would give a program that shows nothing: no source at all.
+TEST_F(EmbedderProgram, FolderWithoutIndexPageFails) {
+  std::filesystem::create_directories(dir_ / "page" / "assets");
+  std::ofstream(dir_ / "page" / "assets" / "index.js") << "0;";
+  for (const auto& folder : {dir_ / "page" / "assets", dir_ / "page"}) {
+    std::string err;
+    EXPECT_FALSE(RunEmbedder(folder.string(), dir_ / "out.cpp", &err)) << folder;
+    EXPECT_NE(err.find("/index.html"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out.cpp"));
+  }
+}
+
 }  // namespace
 }  // namespace countdeck::embed

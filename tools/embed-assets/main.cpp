@@ -1,5 +1,6 @@
 // embed-assets: built page folder -> C++ source of the asset table.
 //   embed-assets <page folder> <output .cpp> <function name>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
   auto files = ReadPageFolder(argv[1]);
   if (!files) {
     return Fail(files.error());
+  }
+  // A page without its entry point would build a program that shows nothing.
+  if (std::ranges::none_of(*files,
+                           [](const PageFile& file) { return file.key == "/index.html"; })) {
+    return Fail(std::string(argv[1]) + " has no /index.html: not a built page");
   }
 
   std::vector<EncodedAsset> assets;
