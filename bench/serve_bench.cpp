@@ -13,8 +13,8 @@ namespace {
 
 void ServeAsset(benchmark::State& state, const countdeck::EmbeddedAsset* asset) {
   for (auto _ : state) {
-    countdeck::Response response = countdeck::Serve(asset->key);
-    benchmark::DoNotOptimize(response.body.data());
+    countdeck::Served served = countdeck::Serve(asset->key);
+    benchmark::DoNotOptimize(served->body.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * asset->size));
   state.counters["bytes"] = static_cast<double>(asset->size);
@@ -23,8 +23,8 @@ void ServeAsset(benchmark::State& state, const countdeck::EmbeddedAsset* asset) 
 
 void ServeFallback(benchmark::State& state) {
   for (auto _ : state) {
-    countdeck::Response response = countdeck::Serve("/settings");
-    benchmark::DoNotOptimize(response.body.data());
+    countdeck::Served served = countdeck::Serve("/settings");
+    benchmark::DoNotOptimize(served->body.data());
   }
 }
 

@@ -132,14 +132,16 @@ void CheckServe(const Oracle& oracle, std::string_view path, const std::string& 
       expected = &candidate;
   }
 
-  const countdeck::Response response = countdeck::Serve(*oracle.table, path);
+  const countdeck::Served served = countdeck::Serve(*oracle.table, path);
   if (expected == nullptr) {
-    if (response.status != 404 || response.body != "not found")
-      Fail("a path outside the table was answered", path, response.body.substr(0, 80));
+    if (served || served.error().status != 404)
+      Fail("a path outside the table was answered", path,
+           served ? served->body.substr(0, 80) : served.error().text);
     return;
   }
-  if (response.status != 200)
+  if (!served)
     Fail("a table asset was not served", path, *expected);
+  const countdeck::PageFile& response = *served;
   if (response.body != oracle.bodies.find(*expected)->second)
     Fail("served bytes are not the first candidate's asset", path, *expected);
   if (response.media_type.empty() || response.media_type.find('/') == std::string::npos)

@@ -220,24 +220,28 @@ struct Outcome {
       Fail("a refused call touched the window");
   }
 
-  // The first required argument that is missing or of the wrong kind, if any.
+  // The first required argument that is missing, of the wrong kind or out of range, if any.
   std::optional<std::string> BadArgument(std::string_view command) const {
     struct Needed {
       std::string_view command, name;
       bool number;
+      double lowest, highest;  // numbers only: no screen is larger than 32767 logical pixels
     };
     static constexpr Needed kNeeded[] = {
-        {"window.set_size", "width", true},           {"window.set_size", "height", true},
-        {"window.set_position", "x", true},           {"window.set_position", "y", true},
-        {"window.set_always_on_top", "value", false},
+        {"window.set_size", "width", true, 1, 32767},
+        {"window.set_size", "height", true, 1, 32767},
+        {"window.set_position", "x", true, -32767, 32767},
+        {"window.set_position", "y", true, -32767, 32767},
+        {"window.set_always_on_top", "value", false, 0, 0},
     };
     for (const Needed& needed : kNeeded) {
       if (needed.command != command)
         continue;
       const auto it = message.arg_values.find(needed.name);
+      const auto in_range = [&](double v) { return v >= needed.lowest && v <= needed.highest; };
       const bool good = it != message.arg_values.end() &&
                         (needed.number ? std::holds_alternative<double>(it->second) &&
-                                             std::isfinite(std::get<double>(it->second))
+                                             in_range(std::get<double>(it->second))
                                        : std::holds_alternative<bool>(it->second));
       if (!good)
         return std::string(needed.name);
@@ -245,12 +249,32 @@ struct Outcome {
     return std::nullopt;
   }
 
+  // A size is first looked up against the window's monitor (else the primary one) and kept
+  // within its logical size.
+  std::vector<std::string> ExpectedCalls(std::string_view command) const {
+    if (command != "window.set_size")
+      return {ExpectedCall(command)};
+    std::vector<std::string> calls{"current_monitor"};
+    const bool known = !window.fail && window.monitor && window.monitor->has_value();
+    if (!known)
+      calls.push_back("primary_monitor");
+    double width = std::get<double>(message.arg_values.find("width")->second);
+    double height = std::get<double>(message.arg_values.find("height")->second);
+    if (known) {
+      const Monitor& monitor = **window.monitor;
+      if (monitor.width != 0 && monitor.height != 0) {
+        width = std::min(width, std::max(1.0, std::floor(monitor.width / monitor.scale_factor)));
+        height = std::min(height, std::max(1.0, std::floor(monitor.height / monitor.scale_factor)));
+      }
+    }
+    calls.push_back("set_size " + Describe(width) + " " + Describe(height));
+    return calls;
+  }
+
   std::string ExpectedCall(std::string_view command) const {
     const auto number = [&](std::string_view name) {
       return Describe(std::get<double>(message.arg_values.find(name)->second));
     };
-    if (command == "window.set_size")
-      return "set_size " + number("width") + " " + number("height");
     if (command == "window.set_position")
       return "set_position " + number("x") + " " + number("y");
     if (command == "window.set_always_on_top") {
@@ -292,9 +316,9 @@ struct Outcome {
     if (const auto bad = BadArgument(*command))
       return ExpectError({"`" + *bad + "`", "`" + *command + "`"});
 
-    const std::string expected_call = ExpectedCall(*command);
-    if (window.calls.size() != 1 || window.calls.front() != expected_call)
-      Fail("the window did not get exactly " + expected_call);
+    const std::vector<std::string> expected_calls = ExpectedCalls(*command);
+    if (window.calls != expected_calls)
+      Fail("the window did not get exactly " + expected_calls.back() + " and its look-ups");
     const bool failed = window.fail || (*command == "window.current_monitor" && !window.monitor);
     if (failed) {
       if (reply || reply.error() != "window gone")

@@ -83,6 +83,7 @@ gtk::PageViewOptions PageOptions(const Application& app) {
       g_build_filename(g_get_user_cache_dir(), config.identifier.c_str(), nullptr);
   options.data_directory = data;
   options.cache_directory = cache;
+  options.content_security_policy = config.security.content_security_policy;
   options.developer_tools = kAutomationBuild;
   options.automation = DrivenByAutomation();
   options.open_external_links = app.external_links;

@@ -34,6 +34,6 @@ const EmbeddedAsset* FindAsset(const AssetTable& table, std::string_view key);
 std::optional<std::string> Decompress(const EmbeddedAsset& asset);
 
 std::optional<std::string> Get(const AssetTable& table, std::string_view key);
-Response Serve(const AssetTable& table, std::string_view request_path);
+Served Serve(const AssetTable& table, std::string_view request_path);
 
 }  // namespace countdeck

@@ -2,7 +2,6 @@
 #include "assets/media_type.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <optional>
 #include <string>

@@ -7,26 +7,26 @@
 
 namespace countdeck {
 
-Response Serve(const AssetTable& table, std::string_view request_path) {
+Served Serve(const AssetTable& table, std::string_view request_path) {
   const std::string key = RequestKey(request_path);
   const std::vector<std::string> candidates = CandidateKeys(key);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (const EmbeddedAsset* asset = FindAsset(table, candidates[i])) {
       auto body = Decompress(*asset);
       if (!body) {
-        return {500, "text/plain", "asset " + candidates[i] + " does not decode"};
+        return std::unexpected(NoPageFile{500, "asset " + candidates[i] + " does not decode"});
       }
       std::string media_type(MediaTypeFor(key, *body));
-      return {200, std::move(media_type), std::move(*body)};
+      return PageFile{std::move(media_type), std::move(*body)};
     }
     if (i + 1 < candidates.size()) {
       g_debug("asset %s not found, trying %s", candidates[i].c_str(), candidates[i + 1].c_str());
     }
   }
-  return {404, "text/plain", "not found"};
+  return std::unexpected(NoPageFile{404, "not found"});
 }
 
-Response Serve(std::string_view request_path) {
+Served Serve(std::string_view request_path) {
   return Serve(EmbeddedAssetTable(), request_path);
 }
 

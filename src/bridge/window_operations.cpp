@@ -24,15 +24,6 @@ Reply ToReply(const Status& status) {
   return std::string(kNull);
 }
 
-// The monitor the window is on, else the primary one; none when neither is known.
-std::optional<platform::Monitor> MonitorOf(const platform::Window& window) {
-  if (const auto current = window.CurrentMonitor(); current && *current)
-    return **current;
-  if (const auto primary = window.PrimaryMonitor(); primary && *primary)
-    return **primary;
-  return std::nullopt;
-}
-
 Reply SetSize(const WindowOperationContext& context, const PageArgs& args,
               std::string_view command) {
   const auto width = LengthArgument(args, "width", command);
@@ -41,7 +32,7 @@ Reply SetSize(const WindowOperationContext& context, const PageArgs& args,
   const auto height = LengthArgument(args, "height", command);
   if (!height)
     return std::unexpected(height.error());
-  const WindowSize size = WithinMonitor({*width, *height}, MonitorOf(context.window));
+  const WindowSize size = WithinMonitor({*width, *height}, platform::MonitorOf(context.window));
   return ToReply(context.window.SetSize(size.width, size.height));
 }
 

@@ -1,6 +1,8 @@
 // The configuration record's values.
 #include "config/config.h"
 
+#include "assets/assets.h"
+
 namespace countdeck {
 namespace {
 
@@ -42,6 +44,18 @@ WindowConfig MainWindow() {
 
 }  // namespace
 
+std::string ContentSecurityPolicy(std::span<const std::string_view> script_digests) {
+  std::string script_sources = "'self'";
+  for (const std::string_view digest : script_digests) {
+    script_sources += ' ';
+    script_sources += digest;
+  }
+  return "default-src 'self' data: blob:; script-src " + script_sources +
+         "; style-src 'self' 'unsafe-inline'; frame-src 'none'; child-src 'none'; "
+         "worker-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+         "frame-ancestors 'none'";
+}
+
 std::expected<AppConfig, std::string> BuildAppConfig(
     std::span<const std::string_view> window_operations) {
   auto semver = ParseSemanticVersion(kVersionText);
@@ -68,6 +82,7 @@ std::expected<AppConfig, std::string> BuildAppConfig(
                            std::to_string(config.window_icon.height) + " RGBA");
   }
   config.security = SecurityPolicy{};
+  config.security.content_security_policy = ContentSecurityPolicy(ScriptDigests());
   config.grants = BuildGrantTable(window_operations);
   return config;
 }

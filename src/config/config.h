@@ -2,7 +2,6 @@
 // security policy and page permissions. Built once at start-up, read-only afterwards.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -111,7 +110,8 @@ struct WindowConfig {
 };
 
 struct SecurityPolicy {
-  std::optional<std::string> content_security_policy;      // none: nothing is added to responses
+  // Sent with every page response (see ContentSecurityPolicy).
+  std::string content_security_policy;
   std::optional<std::string> dev_content_security_policy;  // none
   bool freeze_prototype = false;
   bool isolation = false;          // the page calls the bridge directly
@@ -135,6 +135,10 @@ struct AppConfig {
   SecurityPolicy security;
   GrantTable grants;
 };
+
+// The policy of the page's responses: the page's own files and its scripts by digest only; no
+// frames, workers, plugins, base changes or form posts, and no framing of the page.
+std::string ContentSecurityPolicy(std::span<const std::string_view> script_digests);
 
 // The finished record, or why it could not be built (the host then exits with status 101).
 // `window_operations` are the page bridge's, which the main window is granted.

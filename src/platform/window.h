@@ -37,4 +37,14 @@ class Window {
   virtual Result<std::optional<Monitor>> PrimaryMonitor() const = 0;
 };
 
+// The monitor holding the window, else the primary one; none when neither is known (a failed
+// query counts as unknown).
+inline std::optional<Monitor> MonitorOf(const Window& window) {
+  if (const auto current = window.CurrentMonitor(); current && *current)
+    return **current;
+  if (const auto primary = window.PrimaryMonitor(); primary && *primary)
+    return **primary;
+  return std::nullopt;
+}
+
 }  // namespace countdeck::platform

@@ -52,15 +52,6 @@ std::int32_t FarEdge(std::int32_t origin, std::uint32_t extent) {
                                                         : static_cast<std::int32_t>(sum);
 }
 
-// The window's monitor, else the primary one, else none.
-std::optional<Monitor> ChooseMonitor(const platform::Window& window) {
-  if (auto current = window.CurrentMonitor(); current && *current)
-    return **current;
-  if (auto primary = window.PrimaryMonitor(); primary && *primary)
-    return **primary;
-  return std::nullopt;
-}
-
 platform::PhysicalPosition ToPhysical(const platform::Position& position, double scale) {
   if (const auto* physical = std::get_if<platform::PhysicalPosition>(&position))
     return *physical;
@@ -84,7 +75,7 @@ void ShowAndFocus(platform::Window& window) {
 
 void show_near_tray(platform::Window& window, const platform::Position& position,
                     const platform::Size& size) {
-  if (const auto monitor = ChooseMonitor(window)) {
+  if (const auto monitor = platform::MonitorOf(window)) {
     const double s = monitor->scale_factor;
     const auto icon_position = ToPhysical(position, s);
     const auto icon_size = ToPhysical(size, s);
@@ -110,7 +101,7 @@ void show_near_tray(platform::Window& window, const platform::Position& position
 }
 
 void show_at_corner(platform::Window& window) {
-  if (const auto monitor = ChooseMonitor(window)) {
+  if (const auto monitor = platform::MonitorOf(window)) {
     const double s = monitor->scale_factor;
     const double x =
         FarEdge(monitor->x, monitor->width) - kCompactWidth * s - kCornerMarginRight * s;

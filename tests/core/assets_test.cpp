@@ -83,8 +83,10 @@ TEST(AssetTable, CorruptedBytesFailTheRequestInsteadOfServingGarbage) {
   const EmbeddedAsset slots[] = {corrupted};
   const std::uint32_t displacements[] = {0};
   const AssetTable table{slots, displacements, {}};
-  const Response response = Serve(table, "/assets/click-Qf3Vg1IV.wav");
-  EXPECT_EQ(response.status, 500);
+  const Served served = Serve(table, "/assets/click-Qf3Vg1IV.wav");
+  ASSERT_FALSE(served);
+  EXPECT_EQ(served.error().status, 500);
+  EXPECT_EQ(served.error().text, "asset /assets/click-Qf3Vg1IV.wav does not decode");
 }
 
 struct ServeCase {
@@ -97,10 +99,10 @@ class ServeFixture : public testing::TestWithParam<ServeCase> {};
 
 TEST_P(ServeFixture, AnswersWithTheFileAndItsMediaType) {
   const ServeCase& c = GetParam();
-  const Response response = Serve(Fixture(), c.request);
-  EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(response.media_type, c.media_type);
-  EXPECT_EQ(response.body, ReadFixture(c.served_file));
+  const Served served = Serve(Fixture(), c.request);
+  ASSERT_TRUE(served) << served.error().text;
+  EXPECT_EQ(served->media_type, c.media_type);
+  EXPECT_EQ(served->body, ReadFixture(c.served_file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,39 +160,45 @@ TEST(Serve, FallbacksLogTheMissingPathAndTheNextAttempt) {
 
 TEST(Serve, WithoutAShellTheRequestIsNotFound) {
   const AssetTable empty{};
-  EXPECT_EQ(Serve(empty, "/").status, 404);
-  EXPECT_EQ(Serve(empty, "/settings").status, 404);
+  for (const char* request : {"/", "/settings"}) {
+    const Served served = Serve(empty, request);
+    ASSERT_FALSE(served) << request;
+    EXPECT_EQ(served.error().status, 404);
+    EXPECT_EQ(served.error().text, "not found");
+  }
 }
 
 TEST(Serve, EachRequestGetsItsOwnFreshBuffer) {
-  Response first = Serve(Fixture(), "/index.html");
-  first.body.assign("changed");
-  EXPECT_EQ(Serve(Fixture(), "/index.html").body, ReadFixture("index.html"));
+  Served first = Serve(Fixture(), "/index.html");
+  ASSERT_TRUE(first);
+  first->body.assign("changed");
+  EXPECT_EQ(Serve(Fixture(), "/index.html")->body, ReadFixture("index.html"));
 }
 
 TEST(ScriptDigests, OneEntryPerScriptMatchingTheServedScript) {
   const AssetTable& table = Fixture();
   ASSERT_EQ(table.script_digests.size(), 1u);
-  const Response script = Serve(table, "/assets/index-Fx7aB2cD.js");
-  EXPECT_EQ(table.script_digests[0], "'sha256-" + Base64Sha256(script.body) + "'");
+  const Served script = Serve(table, "/assets/index-Fx7aB2cD.js");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(table.script_digests[0], "'sha256-" + Base64Sha256(script->body) + "'");
 }
 
 // The page the program ships: whatever the page build produced, served whole and typed right.
 TEST(EmbeddedPage, ServesTheBuiltShellScriptAndSounds) {
   const AssetTable& table = EmbeddedAssetTable();
-  if (table.slots.empty()) {
-    GTEST_SKIP() << "this build embeds no page (ui/ has no index.html)";
-  }
-  const Response shell = Serve("/");
-  EXPECT_EQ(shell.status, 200);
+  ASSERT_FALSE(table.slots.empty()) << "the build always embeds the page";
+  const Served served_shell = Serve("/");
+  ASSERT_TRUE(served_shell);
+  const PageFile& shell = *served_shell;
   EXPECT_EQ(shell.media_type, "text/html");
   EXPECT_NE(shell.body.find("<div id=\"app\">"), std::string::npos);
-  EXPECT_EQ(Serve("/settings").body, shell.body);
+  EXPECT_EQ(Serve("/settings")->body, shell.body);
 
   std::size_t scripts = 0;
   for (const EmbeddedAsset& asset : table.slots) {
-    const Response response = Serve(asset.key);
-    EXPECT_EQ(response.status, 200) << asset.key;
+    const Served served = Serve(asset.key);
+    ASSERT_TRUE(served) << asset.key;
+    const PageFile& response = *served;
     EXPECT_EQ(response.body.size(), asset.size) << asset.key;
     if (asset.key.ends_with(".js")) {
       ++scripts;

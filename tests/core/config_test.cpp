@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "assets/assets.h"
+
 namespace countdeck {
 namespace {
 
@@ -62,10 +64,14 @@ TEST(BuildAppConfig, TheOneFramelessTransparentWindow) {
   EXPECT_FALSE(w.javascript_disabled || w.browser_extensions_enabled);
 }
 
-TEST(BuildAppConfig, PolicyAddsNothingAndGrantsTheWindowOperations) {
+TEST(BuildAppConfig, PolicyIsServedWithThePageScriptsAndGrantsTheWindowOperations) {
   const auto config = BuildAppConfig(kSomeOperations);
   ASSERT_TRUE(config);
-  EXPECT_FALSE(config->security.content_security_policy);
+  // The record holds what every page response carries, with the page's own scripts in it.
+  EXPECT_EQ(config->security.content_security_policy, ContentSecurityPolicy(ScriptDigests()));
+  ASSERT_FALSE(ScriptDigests().empty());
+  for (const std::string_view digest : ScriptDigests())
+    EXPECT_NE(config->security.content_security_policy.find(digest), std::string::npos);
   EXPECT_FALSE(config->security.dev_content_security_policy);
   EXPECT_FALSE(config->security.freeze_prototype);
   EXPECT_FALSE(config->security.isolation);
@@ -75,6 +81,15 @@ TEST(BuildAppConfig, PolicyAddsNothingAndGrantsTheWindowOperations) {
         << operation;
   }
   EXPECT_TRUE(config->grants.refused.empty());
+}
+
+TEST(ContentSecurityPolicy, OnlyThePageAndItsScriptsNoFramesOrPlugins) {
+  const std::string_view digests[] = {"'sha256-AAA='", "'sha256-BBB='"};
+  EXPECT_EQ(ContentSecurityPolicy(digests),
+            "default-src 'self' data: blob:; script-src 'self' 'sha256-AAA=' 'sha256-BBB='; "
+            "style-src 'self' 'unsafe-inline'; frame-src 'none'; child-src 'none'; "
+            "worker-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'; "
+            "frame-ancestors 'none'");
 }
 
 TEST(BuildAppConfig, WindowIconIsAnOpaqueEmblemOnATransparentSquare) {

@@ -2,6 +2,7 @@
 // are logical pixels; physical values are divided by the window's scale factor.
 #include "platform/gtk/host_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gtk/focus_time.h"

@@ -3,8 +3,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 namespace countdeck::platform::gtk {
 
-void RegisterPageScheme(WebKitWebContext* context);
+// Every response carries the policy as its Content-Security-Policy header.
+void RegisterPageScheme(WebKitWebContext* context, const std::string& content_security_policy);
 
 }  // namespace countdeck::platform::gtk

@@ -115,7 +115,7 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
       "base-data-directory", options.data_directory.c_str(), "base-cache-directory",
       options.cache_directory.c_str(), nullptr);
   view->context_ = AdoptRef(webkit_web_context_new_with_website_data_manager(data_manager));
-  RegisterPageScheme(view->context_.get());
+  RegisterPageScheme(view->context_.get(), options.content_security_policy);
   // The page's engine process in its sandbox, where this machine can make one (before the
   // engine starts any process).
   if (const auto sandbox = ProbeWebSandbox(); sandbox) {

@@ -16,8 +16,9 @@
 namespace countdeck::platform::gtk {
 
 struct PageViewOptions {
-  std::string data_directory;   // persistent data: local storage and the like
-  std::string cache_directory;  // caches, safe to lose
+  std::string data_directory;           // persistent data: local storage and the like
+  std::string cache_directory;          // caches, safe to lose
+  std::string content_security_policy;  // sent with every page response
   bool developer_tools = false;
   // Link clicks the external-link rules accept open in the desktop's default handler.
   bool open_external_links = false;
