@@ -30,6 +30,8 @@ using bridge::PageBridgeContext;
 
 constexpr int kConfigurationFailed = 101;
 constexpr int kStartFailed = 1;
+// The page's engine kept ending: the console cannot be shown, so a countdown cannot be kept.
+constexpr int kEngineLost = 2;
 
 #ifdef COUNTDECK_AUTOMATION
 constexpr bool kAutomationBuild = true;
@@ -122,11 +124,19 @@ platform::Status CreateMainWindow(Application& app) {
       app.config.grants, app.commands,
       [&app](std::string_view label) { return app.FindWindow(label); },
       [&app] { return app.TrayHosted(); }};
-  auto page = gtk::PageView::Create(PageOptions(app), [page_bridge, label = main_config->label](
-                                                          const std::string& origin,
-                                                          const platform::PostedMessage& message) {
-    return bridge::HandlePageMessage(page_bridge, platform::Caller{label, label, origin}, message);
-  });
+  auto page = gtk::PageView::Create(
+      PageOptions(app),
+      [page_bridge, label = main_config->label](const std::string& origin,
+                                                const platform::PostedMessage& message) {
+        return bridge::HandlePageMessage(page_bridge, platform::Caller{label, label, origin},
+                                         message);
+      },
+      [](const std::string& why) {
+        std::fprintf(stderr,
+                     "countdeck: %s; giving up, a countdown cannot be kept without the page\n",
+                     why.c_str());
+        gtk::QuitEventLoop(kEngineLost);
+      });
   if (!page)
     return std::unexpected(page.error());
   app.page = std::move(*page);

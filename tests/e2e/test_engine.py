@@ -1,5 +1,7 @@
-"""The page's engine: its web process runs in the engine's sandbox."""
+"""The page's engine: its web process runs in the engine's sandbox, and a countdown outlives it."""
 import os
+import signal
+import time
 import unittest
 
 from harness import DesktopTest, descendants, wait_for
@@ -27,6 +29,63 @@ class Sandbox(DesktopTest):
             self.assertNotEqual(os.readlink(f"/proc/{web}/ns/{namespace}"),
                                 os.readlink(f"/proc/self/ns/{namespace}"), namespace)
         self.assertIsNone(app.stderr.find("sandbox cannot start"), app.stderr.text())
+
+
+SHUTDOWN_IN_12_SECONDS = """
+    for (const key of ["1", "2", "m", "Enter"]) {
+      window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+      window.dispatchEvent(new KeyboardEvent("keyup", { key }));
+    }
+    return Date.now() / 1000;"""
+
+
+def kill_web_process(app):
+    (web,) = wait_for(lambda: web_processes(app), "the web process")
+    os.kill(web, signal.SIGKILL)
+    return web
+
+
+class EngineRecovery(DesktopTest):
+    def test_countdown_survives_its_web_process_and_acts_on_time(self):
+        app, driver = self.start_countdeck(driven=True)
+        engaged = driver.execute(SHUTDOWN_IN_12_SECONDS)
+        planned = engaged + 13  # 12 seconds, then the tick that acts
+        wait_for(lambda: driver.execute("return document.querySelector('.digits').textContent")
+                 <= "00:00:09", "the countdown to run for a few seconds")
+        kill_web_process(app)
+        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
+        self.assertTrue(app.stderr.find(r"engine ended .*loading the page again \(1 of 3\)"))
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called",
+                 interval=0.05)
+        self.assertAlmostEqual(time.time(), planned, delta=1.0)
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        app.assert_running()
+
+    def test_an_engine_that_keeps_ending_ends_the_program_with_a_reason(self):
+        app, _ = self.start_countdeck(driven=True)
+        for reload in range(1, 4):
+            kill_web_process(app)
+            # Each time once the page is back, as with a page that brings its engine down.
+            wait_for(lambda: sum("page is back" in line for line in app.stderr.lines) == reload,
+                     f"reload {reload}")
+        kill_web_process(app)
+        self.assertEqual(app.wait_for_exit(), 2)
+        self.assertTrue(app.stderr.find(r"engine ended again .* giving up"), app.stderr.text())
+        self.assertEqual(self.desktop.power_commands(), [])
+
+    def test_a_new_start_never_takes_up_an_old_sequence(self):
+        app, driver = self.start_countdeck(driven=True)
+        planned = driver.execute(SHUTDOWN_IN_12_SECONDS.replace('"1", "2"', '"3"')) + 4
+        self.processes.stop(driver.process)
+        self.processes.stop(app.process)
+        app, driver = self.start_countdeck(driven=True)
+        self.assertEqual(driver.execute("return document.querySelector('.digits').textContent"),
+                         "00:00:00")
+        # Past the moment the old sequence would have acted, nothing was started.
+        while time.time() < planned + 2:
+            self.assertEqual(self.desktop.power_commands(), [])
+            time.sleep(0.2)
+        app.assert_running()
 
 
 if __name__ == "__main__":

@@ -96,7 +96,8 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
 
 }  // namespace
 
-PageView::PageView(PassKey, PageMessageHandler on_message) : on_message_(std::move(on_message)) {}
+PageView::PageView(PassKey, PageMessageHandler on_message, EngineLostHandler on_engine_lost)
+    : on_message_(std::move(on_message)), on_engine_lost_(std::move(on_engine_lost)) {}
 
 PageView::~PageView() {
   connections_.clear();
@@ -107,8 +108,10 @@ PageView::~PageView() {
 }
 
 Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& options,
-                                                   PageMessageHandler on_message) {
-  auto view = std::make_unique<PageView>(PassKey{}, std::move(on_message));
+                                                   PageMessageHandler on_message,
+                                                   EngineLostHandler on_engine_lost) {
+  auto view =
+      std::make_unique<PageView>(PassKey{}, std::move(on_message), std::move(on_engine_lost));
 
   // 1. Persistent data under the given folders, so the page's settings survive restarts.
   g_autoptr(WebKitWebsiteDataManager) data_manager = webkit_website_data_manager_new(
@@ -163,11 +166,50 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   if (!options.developer_tools) {
     g_signal_connect(view->web_view_.get(), "context-menu", G_CALLBACK(OnContextMenu), nullptr);
   }
+
+  // 5. A page whose engine ends is loaded again, so a running countdown is not silently lost.
+  view->connections_.emplace_back(view->web_view_.get(), "web-process-terminated",
+                                  G_CALLBACK(OnEngineEnded), view.get());
+  view->connections_.emplace_back(view->web_view_.get(), "load-changed", G_CALLBACK(OnLoadChanged),
+                                  view.get());
   return view;
 }
 
 void PageView::Load(const std::string& url) {
+  url_ = url;
   webkit_web_view_load_uri(web_view_.get(), url.c_str());
+}
+
+void PageView::OnEngineEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                             gpointer self) {
+  auto* view = static_cast<PageView*>(self);
+  const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
+                    : reason == WEBKIT_WEB_PROCESS_CRASHED             ? "it crashed or was killed"
+                                                                       : "it was stopped";
+  const auto now = std::chrono::steady_clock::now();
+  while (!view->reloads_.empty() && now - view->reloads_.front() > kReloadWindow) {
+    view->reloads_.pop_front();
+  }
+  if (view->reloads_.size() >= static_cast<std::size_t>(kReloadLimit)) {
+    view->on_engine_lost_(std::string("the page's engine ended again (") + why + ") after " +
+                          std::to_string(kReloadLimit) + " reloads within " +
+                          std::to_string(kReloadWindow.count()) + " minutes");
+    return;
+  }
+  view->reloads_.push_back(now);
+  view->reloading_ = true;
+  std::fprintf(stderr,
+               "countdeck: the page's engine ended (%s); loading the page again (%zu of %d)\n", why,
+               view->reloads_.size(), kReloadLimit);
+  webkit_web_view_load_uri(view->web_view_.get(), view->url_.c_str());
+}
+
+void PageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* view = static_cast<PageView*>(self);
+  if (event == WEBKIT_LOAD_FINISHED && view->reloading_) {
+    view->reloading_ = false;
+    std::fprintf(stderr, "countdeck: the page is back after its engine ended\n");
+  }
 }
 
 gboolean PageView::OnMessage(WebKitUserContentManager*, JSCValue* value,

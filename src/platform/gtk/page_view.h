@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,10 +32,20 @@ struct PageViewOptions {
 using PageMessageHandler = std::function<platform::Reply(const std::string& origin,
                                                          const platform::PostedMessage& message)>;
 
+// Called when the page's engine process ended once more than the view reloads the page for; says
+// why it last ended.
+using EngineLostHandler = std::function<void(const std::string& why)>;
+
 class PageView {
  public:
+  // A page whose engine process ends (crashed, killed) is loaded again, at most kReloadLimit
+  // times within kReloadWindow; the page resumes its own state. One more end is `on_engine_lost`.
+  static constexpr int kReloadLimit = 3;
+  static constexpr std::chrono::minutes kReloadWindow{10};
+
   static Result<std::unique_ptr<PageView>> Create(const PageViewOptions& options,
-                                                  PageMessageHandler on_message);
+                                                  PageMessageHandler on_message,
+                                                  EngineLostHandler on_engine_lost);
   ~PageView();
   PageView(const PageView&) = delete;
   PageView& operator=(const PageView&) = delete;
@@ -45,7 +57,7 @@ class PageView {
   struct PassKey {};
 
  public:
-  PageView(PassKey, PageMessageHandler on_message);
+  PageView(PassKey, PageMessageHandler on_message, EngineLostHandler on_engine_lost);
 
  private:
   static gboolean OnMessage(WebKitUserContentManager* manager, JSCValue* value,
@@ -53,8 +65,15 @@ class PageView {
   static void OnAutomationStarted(WebKitWebContext* context, WebKitAutomationSession* session,
                                   gpointer self);
   static WebKitWebView* OnAutomationCreateWebView(WebKitAutomationSession* session, gpointer self);
+  static void OnEngineEnded(WebKitWebView* web_view, WebKitWebProcessTerminationReason reason,
+                            gpointer self);
+  static void OnLoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpointer self);
 
   PageMessageHandler on_message_;
+  EngineLostHandler on_engine_lost_;
+  std::string url_;                                            // the page, as last loaded
+  std::deque<std::chrono::steady_clock::time_point> reloads_;  // within kReloadWindow
+  bool reloading_ = false;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
   GObjectPtr<WebKitWebView> web_view_;

@@ -4,7 +4,7 @@ import { createAudioFactory } from './audio'
 import { pageFiles } from './files'
 import { pagePresence } from './presence'
 import { pageSounds } from './sounds'
-import { createPageStorage } from './storage'
+import { createPageStorage, createSessionStore } from './storage'
 import { pageTimers, systemClock } from './time'
 
 import { createPageKeys } from './keys'
@@ -16,6 +16,7 @@ export function createPagePorts(): ConsolePorts {
     createAudio: createAudioFactory(),
     sounds: pageSounds,
     storage: createPageStorage(),
+    session: createSessionStore(),
     clock: systemClock,
     timers: pageTimers,
     files: pageFiles,

@@ -16,6 +16,7 @@ import { useModes, type ModeId } from './modes'
 import type { AlarmFileInput, ConsolePorts } from '../ports/console-ports'
 import { usePowerWarning } from './power-warning'
 import { useWindowPresence } from './presence'
+import { useRecovery } from './recovery'
 import { useSounds, type AlarmFileChange } from './sounds'
 import { useStoredSettings } from './stored-settings'
 import { useWindowModes } from './window-modes'
@@ -180,7 +181,25 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     setCompactMode: windowModes.setCompactMode,
   })
 
+  const recovery = useRecovery({
+    session: ports.session,
+    clock: ports.clock,
+    modeIndex: modes.modeIndex,
+    knobAngle: modes.knobAngle,
+    currentMode: modes.currentMode,
+    entryBuffer: entry.entryBuffer,
+    compactMode: windowModes.compactMode,
+    alwaysOnTop: windowModes.alwaysOnTop,
+    sequenceActive,
+    sequencePaused: countdown.sequencePaused,
+    remainingSeconds: countdown.remainingSeconds,
+    takeUpSequence: countdown.takeUpSequence,
+  })
+
   sounds.restoreSoundSettings()
+  // A page loaded again after its engine ended goes on where the last one stood.
+  recovery.takeUpRecord()
+  recovery.keepRecord()
   keyboard.attachKeyboard(ports.keys)
   presence.watchPresence()
   // The alarm and a pending second beep are left to finish on their own.

@@ -142,6 +142,20 @@ export function useCountdown(deps: CountdownDeps) {
     resetSequence(false)
   }
 
+  /**
+   * Takes up a sequence that stood armed when the page was loaded again: `seconds` left, the next
+   * tick `nextTickInMs` from now unless paused. Logs that it recovered.
+   */
+  function takeUpSequence(seconds: number, paused: boolean, nextTickInMs: number): void {
+    stopTickTimer()
+    remainingSeconds.value = seconds
+    sequenceActive.value = true
+    sequencePaused.value = paused
+    logEvent(`SEQUENCE RECOVERED: ${formatSeconds(seconds)}`)
+    logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
+    if (!paused) tickTimer.value = startTickTimer(timers, onTick, nextTickInMs)
+  }
+
   async function requestPowerAction(): Promise<void> {
     try {
       await host.executeAction(currentMode.value)
@@ -162,6 +176,7 @@ export function useCountdown(deps: CountdownDeps) {
     pressEnter,
     togglePause,
     abortOrSilence,
+    takeUpSequence,
     stopTickTimer,
   }
 }

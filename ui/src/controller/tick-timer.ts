@@ -12,8 +12,13 @@ export interface TickTimer {
  * A gap longer than a tick (the machine slept) is not caught up in a burst; the schedule starts
  * afresh from that moment. A tick that throws is reported and the schedule goes on.
  */
-export function startTickTimer(timers: Timers, onTick: () => void): TickTimer {
-  let anchor = timers.now()
+export function startTickTimer(
+  timers: Timers,
+  onTick: () => void,
+  firstTickInMs = TICK_MS,
+): TickTimer {
+  // The first tick after `firstTickInMs` (a sequence taken up mid-second), the others a second apart.
+  let anchor = timers.now() + Math.max(0, firstTickInMs) - TICK_MS
   let ticks = 0
   let stopped = false
   let handle: TimerHandle

@@ -35,6 +35,16 @@ export interface SettingsStorage {
   removeItem(key: string): void
 }
 
+/**
+ * Key-value storage that lasts as long as the page's window: kept when the page is loaded again in
+ * it, gone when the program ends (never on disk), so a new start of the program never finds it.
+ */
+export interface SessionStore {
+  getItem(key: string): string | null
+  setItem(key: string, value: string): void
+  removeItem(key: string): void
+}
+
 /** The local wall clock, for the log's time stamps. */
 export interface Clock {
   now(): Date
@@ -123,6 +133,7 @@ export interface ConsolePorts {
   createAudio: AudioFactory
   sounds: SoundSources
   storage: SettingsStorage
+  session: SessionStore
   clock: Clock
   timers: Timers
   files: FileReading

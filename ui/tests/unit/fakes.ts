@@ -231,6 +231,8 @@ export function createConsole(
     monitor?: MonitorInfo | null
     hostReplyMs?: number
     lateMs?: number
+    /** The window's session store, shared with an earlier page to load again after it. */
+    session?: ReturnType<typeof createFakeStorage>
   } = {},
 ): ConsoleFixture {
   const journal: SoundJournal = []
@@ -251,6 +253,7 @@ export function createConsole(
       beep: 'beep',
     },
     storage,
+    session: options.session ?? createFakeStorage(),
     clock: { now: () => new Date() },
     timers: lateTimers(options.lateMs ?? 0),
     files: {
