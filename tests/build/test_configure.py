@@ -42,7 +42,8 @@ class IncompleteCheckout(unittest.TestCase):
                 try:
                     result = self.configure()
                 finally:
-                    os.rename(os.path.join(self.tree, part + ".away"), os.path.join(self.tree, part))
+                    os.rename(os.path.join(self.tree, part + ".away"),
+                              os.path.join(self.tree, part))
                 self.assertNotEqual(result.returncode, 0, result.stdout[-2000:])
                 self.assertIn(message, " ".join(result.stderr.split()))
 

@@ -46,7 +46,8 @@ class TrayIcon(DesktopTest):
         for expected in ("'Category': <'ApplicationStatus'>", "'Id': <'countdeck'>",
                          "'Title': <''>", "'Status': <'Active'>", "'WindowId': <0>",
                          "'IconName': <''>", "'ItemIsMenu': <false>",
-                         "'Menu': <objectpath '/MenuBar'>", "'ToolTip': <('', @a(iiay) [], '', '')>"):
+                         "'Menu': <objectpath '/MenuBar'>",
+                         "'ToolTip': <('', @a(iiay) [], '', '')>"):
             self.assertIn(expected, properties)
         # One 32 x 32 pixmap of 4 bytes a pixel.
         pixmap = re.search(r"'IconPixmap': <\[\(32, 32, \[([^\]]*)\]\)\]>", properties)

@@ -240,7 +240,8 @@ class DesktopSession:
     def click_tray_icon(self, pid, x=0, y=0):
         """A left click on the program's tray icon at (x, y), as a tray host passes it on."""
         self.run("gdbus", "call", "--session", "--dest", tray_item_name(pid), "--object-path",
-                 TRAY_ITEM_PATH, "--method", f"{TRAY_ITEM_INTERFACE}.Activate", "--", str(x), str(y))
+                 TRAY_ITEM_PATH, "--method", f"{TRAY_ITEM_INTERFACE}.Activate", "--", str(x),
+                 str(y))
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)

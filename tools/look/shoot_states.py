@@ -138,9 +138,7 @@ def main():
         # TRAY leaves the compact widget, hidden; a left click on the icon shows it.
         driver.click('.sys-bar-btn[title="Minimize to Tray"]')
         app.wait_for_window_state("hidden in the tray", viewable=False)
-        desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
-                    "--object-path", "/StatusNotifierItem", "--method",
-                    "org.kde.StatusNotifierItem.Activate", "--", "1700", "1045")
+        desktop.click_tray_icon(app.process.pid, 1700, 1045)
         app.wait_for_window_state("the compact widget", viewable=True, width=320, height=160)
         shots.shoot("compact-running")
     finally:
