@@ -24,23 +24,38 @@ class KeyboardCountdown(DesktopTest):
 
 
 class HiddenTick(DesktopTest):
-    def test_tick_stays_at_one_second_while_hidden(self):
+    def test_tick_stays_at_one_second_while_hidden_and_the_display_catches_up_when_shown(self):
         self.desktop.start_tray_host()
         app, driver = self.start_countdeck(driven=True)
+        # The countdown's tick is the page's one timer of about a second: record when each fires.
+        # Every change to the page is counted too, since a hidden page re-renders nothing.
         driver.execute("""window.__ticks = [];
-            const digits = document.querySelector(".digits");
-            new MutationObserver(() => window.__ticks.push(performance.now()))
-                .observe(digits, { subtree: true, characterData: true, childList: true });
+            const realSetTimeout = window.setTimeout.bind(window);
+            window.setTimeout = (callback, ms, ...args) => realSetTimeout(
+                ms >= 500 && ms <= 1000
+                    ? () => { window.__ticks.push(performance.now()); callback(...args); }
+                    : callback, ms, ...args);
+            window.__changes = 0;
+            new MutationObserver((records) => { window.__changes += records.length; })
+                .observe(document.body, { subtree: true, childList: true, characterData: true,
+                                          attributes: true });
             for (const key of ["6", "0", "Enter"]) {
               window.dispatchEvent(new KeyboardEvent("keydown", { key }));
               window.dispatchEvent(new KeyboardEvent("keyup", { key }));
             }""")
         self.assertEqual(driver.call("window.hide"), ("ok", None))
         app.wait_for_window_state("hidden", viewable=False)
+        wait_for(lambda: driver.execute("return document.visibilityState") == "hidden",
+                 "the page to know it is hidden")
         hidden_at = driver.execute("return performance.now()")
+        ticks_now = lambda: [t for t in driver.execute("return window.__ticks") if t > hidden_at]
+        wait_for(lambda: len(ticks_now()) >= 2, "two ticks while hidden", interval=0.5)
+        changes_while_hidden = driver.execute("return window.__changes")
+        shown_digits = driver.execute("return document.querySelector('.digits').textContent")
+
         # Throttling of hidden pages sets in after a few seconds: watch well past that.
         def ticks_since_hidden():
-            ticks = [t for t in driver.execute("return window.__ticks") if t > hidden_at]
+            ticks = ticks_now()
             return ticks[:16] if len(ticks) >= 16 else None
 
         ticks = wait_for(ticks_since_hidden, "16 ticks while hidden", interval=1.0)
@@ -48,6 +63,20 @@ class HiddenTick(DesktopTest):
         self.assertLess(max(intervals), 1400, intervals)
         self.assertAlmostEqual(sum(intervals) / len(intervals), 1000, delta=60)
         self.assertEqual(app.window_info()["viewable"], False)
+        self.assertEqual(driver.execute("return window.__changes"), changes_while_hidden)
+        self.assertEqual(driver.execute("return document.querySelector('.digits').textContent"),
+                         shown_digits)
+
+        # Shown again, the display shows the time the countdown has reached.
+        self.assertEqual(driver.call("window.show"), ("ok", None))
+        app.wait_for_window_state("shown", viewable=True)
+
+        def caught_up():
+            state = driver.execute("""return [window.__ticks.length,
+                document.querySelector('.digits').textContent]""")
+            return state if state[1] == f"00:00:{60 - state[0]:02d}" else None
+
+        wait_for(caught_up, "the display to show the time reached")
 
 
 if __name__ == "__main__":

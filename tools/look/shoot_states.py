@@ -45,15 +45,15 @@ window.__release = () => {
 };
 """
 
-# Every blink and flash held `at` ms into its cycle, the log's print-in and every transition
-# finished, the status bulb at its full level; answers after two frames have been drawn.
+# Every flash held `at` ms into its cycle, the status bulb at its full level (a blink animation at
+# its start), the log's print-in and every transition finished; answers after two frames are drawn.
 HOLD_STILL = """
 const [at, done] = arguments;
 for (const animation of document.getAnimations()) {
   const name = animation.animationName || '';
   if (/flash|blink/.test(name)) {
     animation.pause();
-    animation.currentTime = at;
+    animation.currentTime = /blink/.test(name) ? 0 : at;
   } else {
     animation.finish();
   }

@@ -156,6 +156,48 @@ describe('lamps and flashing display', () => {
   })
 })
 
+describe('status bulb and flashes', () => {
+  const bulbLook = (page: Page) =>
+    page
+      .locator('.status-indicator .bulb-v11')
+      .evaluate((bulb) => [
+        (bulb as HTMLElement).style.opacity,
+        bulb.getAnimations().length,
+        getComputedStyle(bulb).opacity,
+      ])
+  const flashAnimation = (page: Page) =>
+    page
+      .locator('.digits')
+      .evaluate((row) =>
+        row.getAnimations().map((animation) => (animation as CSSAnimation).animationName),
+      )
+
+  test('the running bulb steps through four levels every 0.8 s by a timer; a pause lights it steadily', async () => {
+    const page = await console_.open()
+    await startCountdown(page, '100')
+    const levels: string[] = []
+    for (let step = 0; step < 5; step += 1) {
+      levels.push(String((await bulbLook(page))[0]))
+      await page.clock.runFor(200)
+    }
+    expect(levels).toEqual(['1', '0.55', '0.1', '0.55', '1'])
+    expect((await bulbLook(page))[1]).toBe(0)
+    await typeKeys(page, ['p'])
+    await eventually(() => bulbLook(page)).toEqual(['', 0, '1'])
+  })
+
+  test('with reduced motion the bulb is steadily lit and the flashes dim plainly', async () => {
+    const page = await console_.open()
+    await page.emulateMedia({ reducedMotion: 'reduce' })
+    await typeKeys(page, ['m', ...'5', 'Enter'])
+    for (let step = 0; step < 4; step += 1) {
+      expect(await bulbLook(page)).toEqual(['', 0, '1'])
+      await page.clock.runFor(200)
+    }
+    await eventually(() => flashAnimation(page)).toEqual(['plain-single-flash'])
+  })
+})
+
 test('the log shows five lines, newest lowest; only newly created lines print in', async () => {
   const page = await console_.open()
   const entries = page.locator('.log-entry')

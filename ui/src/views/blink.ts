@@ -1,0 +1,59 @@
+import { onScopeDispose, watch, type Ref } from 'vue'
+import type { Timers } from '../ports/console-ports'
+
+/**
+ * The status bulb's fade, from full to 10 % and back every 0.8 s, drawn in four levels. Each
+ * level change costs the engine one update, so the bulb changes five times a second instead of
+ * at the display's frame rate.
+ */
+export const BLINK_LEVELS = [1, 0.55, 0.1, 0.55] as const
+export const BLINK_CYCLE_MS = 800
+const STEP_MS = BLINK_CYCLE_MS / BLINK_LEVELS.length
+
+/**
+ * Blinks `element` while `running` is true: its opacity steps through the levels, starting at
+ * full, on a schedule that does not drift; when `running` turns false the element's own opacity
+ * is back.
+ */
+export function useBlink(
+  element: Readonly<Ref<HTMLElement | null>>,
+  running: () => boolean,
+  timers: Timers,
+): void {
+  let handle: unknown = null
+  let started = 0
+  let shown = ''
+
+  // Written only when the level changes: an unchanged level costs no update.
+  function show(level: number | null): void {
+    const opacity = level === null ? '' : String(level)
+    if (!element.value || opacity === shown) return
+    element.value.style.opacity = opacity
+    shown = opacity
+  }
+
+  // A late timer skips to the level due now instead of catching up in a burst.
+  function next(): void {
+    const step = Math.floor((timers.now() - started) / STEP_MS)
+    show(BLINK_LEVELS[step % BLINK_LEVELS.length] ?? 1)
+    handle = timers.setTimeout(next, Math.max(0, started + (step + 1) * STEP_MS - timers.now()))
+  }
+
+  function stop(): void {
+    if (handle !== null) timers.clearTimeout(handle)
+    handle = null
+    show(null)
+  }
+
+  watch(
+    [running, element],
+    ([on]) => {
+      stop()
+      if (!on) return
+      started = timers.now()
+      next()
+    },
+    { immediate: true, flush: 'post' },
+  )
+  onScopeDispose(stop)
+}
