@@ -1,0 +1,82 @@
+// Counts from outside how often a window's content is redrawn: every batch of X damage to the
+// window (drawing that arrives within a few milliseconds of the last counts once) is one update of
+// the web engine. Prints the updates per second over the window of time.
+// Usage: countdeck_update_count --window ID --seconds S
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// One engine update reaches the X server as several drawing requests in quick succession; at
+// the display's 60 Hz two updates are at least 16 ms apart.
+constexpr double kSameUpdateSeconds = 0.008;
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Window window = 0;
+  double seconds = 10.0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--window") == 0) {
+      window = std::strtoul(argv[i + 1], nullptr, 0);
+    } else if (std::strcmp(argv[i], "--seconds") == 0) {
+      seconds = std::strtod(argv[i + 1], nullptr);
+    } else {
+      std::fprintf(stderr, "update_count: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+  if (!display || window == 0) {
+    std::fprintf(stderr, "update_count: needs a display and --window\n");
+    return 2;
+  }
+  int damage_event = 0;
+  int damage_error = 0;
+  if (!XDamageQueryExtension(display.get(), &damage_event, &damage_error)) {
+    std::fprintf(stderr, "update_count: the X server has no DAMAGE extension\n");
+    return 2;
+  }
+  const Damage damage = XDamageCreate(display.get(), window, XDamageReportNonEmpty);
+  XSync(display.get(), False);
+
+  long updates = 0;
+  double last = 0.0;
+  const double start = Now();
+  const double deadline = start + seconds;
+  pollfd connection{ConnectionNumber(display.get()), POLLIN, 0};
+  while (Now() < deadline) {
+    while (XPending(display.get()) > 0) {
+      XEvent event;
+      XNextEvent(display.get(), &event);
+      if (event.type != damage_event + XDamageNotify)
+        continue;
+      XDamageSubtract(display.get(), damage, None, None);
+      const double now = Now();
+      if (now - last > kSameUpdateSeconds)
+        ++updates;
+      last = now;
+    }
+    poll(&connection, 1, 5);
+  }
+  XDamageDestroy(display.get(), damage);
+  std::printf("%.3f\n", static_cast<double>(updates) / (Now() - start));
+  return 0;
+}
