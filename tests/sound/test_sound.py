@@ -166,6 +166,20 @@ class ConsoleSoundTest(DesktopTest):
                     raise
         self.recording.wait_for_quiet(pressed, 0.5, "the click to end")
 
+    def test_first_cue_of_a_session_sounds(self):
+        # The players load their sounds after the console's first frame: the first key pressed
+        # once the console shows must still be heard, not lost while its player starts.
+        self.processes.stop(self.app.process)
+        app = Countdeck(self.desktop)
+        app.wait_for_window()
+        app.wait_for_window_state("the console on screen", viewable=True)
+        app.wait_for_paint()
+        self.desktop.run("xdotool", "windowfocus", "--sync", app.window)
+        pressed = self.key("c")
+        heard = self.recording.wait_for_sound(pressed, "the first click of the session")
+        self.recording.wait_for_quiet(heard, 0.5, "the click to end")
+        self.assertEqual(len(self.recording.bursts(pressed)), 1)
+
     def test_expired_alarm_sounds_until_abort(self):
         self.key("1")
         entered = self.key("Return")

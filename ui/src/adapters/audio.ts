@@ -31,9 +31,18 @@ interface AssetFetch {
  * A sound whose fetch failed is fetched again when it is next played, never twice at once and at
  * most FETCH_ATTEMPTS times, and the failure is written to the developer console once: a sound
  * that cannot load plays nothing rather than a refusal at every press.
+ *
+ * No sound is fetched or given to the engine's media player before `loadAfter` settles (the
+ * console's first frame): the player starts the media framework, which would hold up the first
+ * paint. A play() asked for earlier waits for its sound as any play() does.
  */
-export function createAudioFactory(deps: AudioDeps = browserDeps()): AudioFactory {
+export function createAudioFactory(
+  deps: AudioDeps = browserDeps(),
+  loadAfter: Promise<unknown> = Promise.resolve(),
+): AudioFactory {
   const assets = new Map<string, AssetFetch>()
+  let drawn = false
+  void loadAfter.then(() => (drawn = true))
 
   function fetchBlobUrl(source: string): Promise<string> {
     return deps
@@ -75,7 +84,8 @@ export function createAudioFactory(deps: AudioDeps = browserDeps()): AudioFactor
     let stops = 0
 
     function fetchInto(load: number): Promise<boolean> {
-      return playableUrl(source).then(
+      const url = drawn ? playableUrl(source) : loadAfter.then(() => playableUrl(source))
+      return url.then(
         (url) => {
           if (load === loads) element.src = url
           return true

@@ -1,6 +1,7 @@
 import type { ConsolePorts } from '../ports/console-ports'
 import { createHostPort } from './host'
 import { createAudioFactory } from './audio'
+import { afterFirstFrame } from './first-frame'
 import { pageFiles } from './files'
 import { pagePresence } from './presence'
 import { pageSounds } from './sounds'
@@ -13,7 +14,7 @@ import { createPageKeys } from './keys'
 export function createPagePorts(): ConsolePorts {
   return {
     host: createHostPort(),
-    createAudio: createAudioFactory(),
+    createAudio: createAudioFactory(undefined, afterFirstFrame()),
     sounds: pageSounds,
     storage: createPageStorage(),
     session: createSessionStore(),

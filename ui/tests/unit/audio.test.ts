@@ -24,23 +24,42 @@ function fakeElement() {
   }
 }
 
-function setup() {
+function setup(loadAfter?: Promise<unknown>) {
   const elements: ReturnType<typeof fakeElement>[] = []
   let blobs = 0
   const fetch = vi.fn(async (path: string) => new Response(new Blob([path])))
-  const factory = createAudioFactory({
-    fetch,
-    createObjectUrl: () => `blob:countdeck://app/${++blobs}`,
-    createElement: () => {
-      const element = fakeElement()
-      elements.push(element)
-      return element as unknown as HTMLAudioElement
+  const factory = createAudioFactory(
+    {
+      fetch,
+      createObjectUrl: () => `blob:countdeck://app/${++blobs}`,
+      createElement: () => {
+        const element = fakeElement()
+        elements.push(element)
+        return element as unknown as HTMLAudioElement
+      },
     },
-  })
+    loadAfter,
+  )
   return { factory, elements, fetch }
 }
 
 describe('audio factory', () => {
+  it('loads no sound before the first frame; a cue asked for earlier plays as soon as it is drawn', async () => {
+    let drawn = () => {}
+    const { factory, elements, fetch } = setup(new Promise<void>((resolve) => (drawn = resolve)))
+    const click = factory('/assets/click-abc.wav')
+    const alarm = factory('data:audio/wav;base64,AA==')
+    const playing = click.play()
+    await new Promise((resolve) => setTimeout(resolve, 10))
+    expect([fetch.mock.calls.length, elements.map((e) => e.src)]).toEqual([0, ['', '']])
+
+    drawn()
+    await playing
+    expect(elements[0]?.played).toEqual(['blob:countdeck://app/1'])
+    await alarm.play()
+    expect(elements[1]?.played).toEqual(['data:audio/wav;base64,AA=='])
+  })
+
   it('fetches an asset path once and plays it from a blob URL', async () => {
     const { factory, elements, fetch } = setup()
     const click = factory('/assets/click-abc.wav')
