@@ -370,7 +370,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     return label == kMainWindowLabel ? &window : nullptr;
                                   },
                                   [tray_hosted] { return tray_hosted; }};
-  const Reply reply = countdeck::bridge::HandlePageMessage(context, caller, message);
-  Outcome{caller, message, reply, window, tray_hosted}.Check();
+  // Every command of this table answers at once.
+  std::optional<Reply> reply;
+  countdeck::bridge::HandlePageMessage(
+      context, caller, message,
+      countdeck::platform::PageReply([&reply](Reply answer) { reply = std::move(answer); }));
+  if (!reply) {
+    std::fprintf(stderr, "no answer to the page\n");
+    std::abort();
+  }
+  Outcome{caller, message, *reply, window, tray_hosted}.Check();
   return 0;
 }

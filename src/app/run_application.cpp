@@ -11,10 +11,12 @@
 
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/power_warning_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
 #include "platform/gtk/desktop.h"
+#include "platform/gtk/desktop_notifications.h"
 #include "platform/gtk/host_window.h"
 #include "platform/gtk/page_view.h"
 #include "platform/gtk/status_notifier.h"
@@ -47,6 +49,8 @@ struct Application {
   std::function<platform::Status()> setup;
   AppConfig config;
   std::unique_ptr<gtk::PageView> page;
+  // Gone before the page: a warning still shown answers its page call as withdrawn.
+  std::unique_ptr<platform::DesktopWarnings> warnings;
   std::unique_ptr<gtk::HostWindow> window;
   std::unique_ptr<platform::TrayIcon> tray;
 
@@ -127,9 +131,10 @@ platform::Status CreateMainWindow(Application& app) {
   auto page = gtk::PageView::Create(
       PageOptions(app),
       [page_bridge, label = main_config->label](const std::string& origin,
-                                                const platform::PostedMessage& message) {
-        return bridge::HandlePageMessage(page_bridge, platform::Caller{label, label, origin},
-                                         message);
+                                                const platform::PostedMessage& message,
+                                                const platform::PageReply& reply) {
+        bridge::HandlePageMessage(page_bridge, platform::Caller{label, label, origin}, message,
+                                  reply);
       },
       [](const std::string& why) {
         std::fprintf(stderr,
@@ -154,6 +159,13 @@ int run_application() {
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();
   app.commands.Add(std::string(kExecuteActionCommand), bridge::PowerActionCommand);
+  app.commands.Add(std::string(kPowerWarningCommand),
+                   [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
+                     if (!app.warnings)
+                       return reply.Send(std::unexpected(std::string("no desktop notifications")));
+                     const bridge::CommandHandler warn = bridge::PowerWarningCommand(*app.warnings);
+                     warn(args, reply);
+                   });
   app.setup = [&app] { return SetUpTray(app); };
 
   // The record is small here, so it is built on this thread.
@@ -164,6 +176,9 @@ int run_application() {
     return kConfigurationFailed;
   }
   app.config = std::move(*config);
+  // The installed icon carries the product's name (packaging/countdeck.desktop).
+  app.warnings = gtk::CreateDesktopNotifications(app.config.window_icon, app.config.product_name,
+                                                 app.config.product_name);
 
   if (auto display = gtk::OpenDisplay(); !display) {
     return Fail("running the application failed: " + display.error());

@@ -8,9 +8,12 @@
 namespace countdeck::bridge {
 
 using platform::PageArgs;
+using platform::PageReply;
 using platform::Reply;
 
-Reply PowerActionCommand(const PageArgs& args) {
+namespace {
+
+Reply PowerAction(const PageArgs& args) {
   const auto action = StringArgument(args, "action", kExecuteActionCommand);
   if (!action)
     return std::unexpected(action.error());
@@ -18,6 +21,12 @@ Reply PowerActionCommand(const PageArgs& args) {
   if (!status)
     return std::unexpected(std::move(status.error()));
   return JsonString(*status);
+}
+
+}  // namespace
+
+void PowerActionCommand(const PageArgs& args, const PageReply& reply) {
+  reply.Send(PowerAction(args));
 }
 
 }  // namespace countdeck::bridge

@@ -10,7 +10,9 @@
 
 namespace countdeck::bridge {
 
-using CommandHandler = std::function<platform::Reply(const platform::PageArgs& args)>;
+// Answers through the reply, at once or when its work is done.
+using CommandHandler =
+    std::function<void(const platform::PageArgs& args, const platform::PageReply& reply)>;
 
 class CommandTable {
  public:
@@ -27,6 +29,6 @@ class CommandTable {
 };
 
 // `execute_action` { action }: starts the power action, answers its status text.
-platform::Reply PowerActionCommand(const platform::PageArgs& args);
+void PowerActionCommand(const platform::PageArgs& args, const platform::PageReply& reply);
 
 }  // namespace countdeck::bridge

@@ -12,11 +12,17 @@ constexpr std::string_view kWindowFamily = "window.";
 
 using platform::Caller;
 using platform::JsObject;
+using platform::PageReply;
 using platform::PostedMessage;
 using platform::Reply;
 
-Reply HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
-                        const PostedMessage& message) {
+namespace {
+
+// The message's command once the message and the access are checked: a program command's handler,
+// or nullptr for a window operation.
+std::expected<const CommandHandler*, std::string> CheckMessage(const PageBridgeContext& context,
+                                                               const Caller& caller,
+                                                               const PostedMessage& message) {
   if (!std::holds_alternative<JsObject>(message.message)) {
     return std::unexpected("invalid message: expected an object with `cmd` and `args`, found " +
                            JsTypeName(message.message));
@@ -42,18 +48,35 @@ Reply HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
                                                caller.webview_label, caller.origin);
   if (!decision.allowed)
     return std::unexpected(decision.error);
+  return handler;
+}
 
-  if (handler != nullptr)
-    return (*handler)(message.arg_values);
+Reply RunWindowCall(const PageBridgeContext& context, const Caller& caller,
+                    const PostedMessage& message) {
+  const auto& command = std::get<std::string>(message.cmd);
   platform::Window* window = context.find_window(caller.window_label);
   if (window == nullptr) {
     return std::unexpected("window `" + caller.window_label + "` not found");
   }
   const WindowOperationContext window_context{*window, context.tray_hosted()};
-  if (auto reply = RunWindowOperation(window_context, *command, message.arg_values)) {
+  if (auto reply = RunWindowOperation(window_context, command, message.arg_values)) {
     return *reply;
   }
-  return std::unexpected("unknown command `" + *command + "`");
+  return std::unexpected("unknown command `" + command + "`");
+}
+
+}  // namespace
+
+void HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
+                       const PostedMessage& message, const PageReply& reply) {
+  const auto handler = CheckMessage(context, caller, message);
+  if (!handler) {
+    reply.Send(std::unexpected(handler.error()));
+  } else if (*handler != nullptr) {
+    (**handler)(message.arg_values, reply);
+  } else {
+    reply.Send(RunWindowCall(context, caller, message));
+  }
 }
 
 }  // namespace countdeck::bridge

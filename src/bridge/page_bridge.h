@@ -18,7 +18,8 @@ struct PageBridgeContext {
   std::function<bool()> tray_hosted;
 };
 
-platform::Reply HandlePageMessage(const PageBridgeContext& context, const platform::Caller& caller,
-                                  const platform::PostedMessage& message);
+// Answers through `reply`: at once, or later for a command that waits on the desktop.
+void HandlePageMessage(const PageBridgeContext& context, const platform::Caller& caller,
+                       const platform::PostedMessage& message, const platform::PageReply& reply);
 
 }  // namespace countdeck::bridge

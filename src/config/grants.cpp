@@ -74,9 +74,9 @@ GrantTable BuildGrantTable(std::span<const std::string_view> window_operations) 
 AccessDecision DecideAccess(const GrantTable& table, std::string_view operation,
                             std::string_view window_label, std::string_view webview_label,
                             std::string_view origin) {
-  // The application command needs no grant, but the page origin like every other call: one
+  // The application commands need no grant, but the page origin like every other call: one
   // message from a foreign document would otherwise power the machine off.
-  if (operation == kExecuteActionCommand) {
+  if (std::ranges::find(kApplicationCommands, operation) != std::end(kApplicationCommands)) {
     if (origin != kPageOrigin) {
       return {
           false, {}, std::string(operation) + " not allowed from origin " + std::string(origin)};

@@ -37,8 +37,11 @@ struct AccessDecision {
   std::string error;                // names the operation when refused
 };
 
-// The page's application command, outside the table (it still needs the page origin).
+// The program's own page commands, outside the table: each needs the page origin and no grant.
 inline constexpr std::string_view kExecuteActionCommand = "execute_action";
+inline constexpr std::string_view kPowerWarningCommand = "power_warning";
+inline constexpr std::string_view kApplicationCommands[] = {kExecuteActionCommand,
+                                                            kPowerWarningCommand};
 
 // The addresses the external-link facility may open.
 inline constexpr std::string_view kExternalLinkScope[] = {"mailto:*", "tel:*", "http://*",

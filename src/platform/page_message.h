@@ -2,8 +2,11 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace countdeck::platform {
@@ -35,5 +38,33 @@ struct Caller {
 
 // JSON text of the value the page's promise resolves with, or the text it rejects with.
 using Reply = std::expected<std::string, std::string>;
+
+// The answer to one page call, given once, now or later. Copies share it: the first Send wins,
+// later ones do nothing, and a call nobody answered is rejected when the last copy goes away,
+// so the page's promise never hangs.
+class PageReply {
+ public:
+  using Sink = std::function<void(Reply)>;
+
+  explicit PageReply(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
+
+  void Send(Reply reply) const {
+    if (Sink sink = std::exchange(state_->sink, nullptr))
+      sink(std::move(reply));
+  }
+
+ private:
+  struct State {
+    explicit State(Sink s) : sink(std::move(s)) {}
+    ~State() {
+      if (sink)
+        sink(std::unexpected(std::string("the host gave no answer")));
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    Sink sink;
+  };
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace countdeck::platform

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,11 @@ class PageBridge : public ::testing::Test {
                                       return label == kMainWindowLabel ? &window_ : nullptr;
                                     },
                                     [tray_hosted] { return tray_hosted; }};
-    return HandlePageMessage(context, caller, message);
+    std::optional<Reply> reply;
+    HandlePageMessage(context, caller, message,
+                      platform::PageReply([&reply](Reply answer) { reply = std::move(answer); }));
+    EXPECT_TRUE(reply) << "the page got no answer at once";
+    return reply.value_or(Error("no answer"));
   }
 
   void Check(const std::vector<Row>& rows) {

@@ -28,6 +28,10 @@ TEST(DecideAccess, TableOfCalls) {
       {"execute_action", "main", "main", kRemote, false},
       {"execute_action", "main", "main", "countdeck://app.evil", false},
       {"execute_action", "main", "main", "", false},
+      // The desktop warning before a power action: the same rule.
+      {"power_warning", "main", "main", kPageOrigin, true},
+      {"power_warning", "main", "main", kRemote, false},
+      {"power_warning", "main", "main", "countdeck://app.evil", false},
       // Each granted operation, from main on the page origin.
       {"window.set_size", "main", "main", kPageOrigin, true},
       {"window.close", "main", "main", kPageOrigin, true},

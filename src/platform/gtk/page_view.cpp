@@ -2,6 +2,7 @@
 #include "platform/gtk/page_view.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "config/page_origin.h"
 #include "platform/gtk/drag_region_script.h"
@@ -217,14 +218,26 @@ gboolean PageView::OnMessage(WebKitUserContentManager*, JSCValue* value,
   auto* view = static_cast<PageView*>(self);
   // Navigation never leaves the page origin, so the document shown now is the sender.
   const char* uri = webkit_web_view_get_uri(view->web_view_.get());
-  const Reply answer = view->on_message_(OriginOf(uri != nullptr ? uri : ""), ReadMessage(value));
-  if (!answer) {
-    webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
-    return TRUE;
-  }
-  g_autoptr(JSCValue) result =
-      jsc_value_new_from_json(jsc_value_get_context(value), answer->c_str());
-  webkit_script_message_reply_return_value(reply, result);
+  // The answer may come later (a command that waits on the desktop): keep the reply and the
+  // script context it is made in until then.
+  struct Pending {
+    std::unique_ptr<WebKitScriptMessageReply, decltype(&webkit_script_message_reply_unref)> reply;
+    GObjectPtr<JSCContext> context;
+  };
+  auto pending = std::make_shared<Pending>(
+      Pending{{webkit_script_message_reply_ref(reply), &webkit_script_message_reply_unref},
+              AddRef(jsc_value_get_context(value))});
+  view->on_message_(OriginOf(uri != nullptr ? uri : ""), ReadMessage(value),
+                    PageReply([pending](Reply answer) {
+                      if (!answer) {
+                        webkit_script_message_reply_return_error_message(pending->reply.get(),
+                                                                         answer.error().c_str());
+                        return;
+                      }
+                      g_autoptr(JSCValue) result =
+                          jsc_value_new_from_json(pending->context.get(), answer->c_str());
+                      webkit_script_message_reply_return_value(pending->reply.get(), result);
+                    }));
   return TRUE;
 }
 

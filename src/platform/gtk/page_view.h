@@ -28,9 +28,10 @@ struct PageViewOptions {
   bool automation = false;
 };
 
-// The origin of the document shown now, or the reply the page is answered with.
-using PageMessageHandler = std::function<platform::Reply(const std::string& origin,
-                                                         const platform::PostedMessage& message)>;
+// Given the origin of the document shown now and its message; answers the page through `reply`.
+using PageMessageHandler =
+    std::function<void(const std::string& origin, const platform::PostedMessage& message,
+                       const platform::PageReply& reply)>;
 
 // Called when the page's engine process ended once more than the view reloads the page for; says
 // why it last ended.

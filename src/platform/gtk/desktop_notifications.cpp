@@ -1,0 +1,192 @@
+// One notification at a time: Notify, then wait for its ActionInvoked or NotificationClosed
+// signal, or close it when the program takes the warning back.
+#include "platform/gtk/desktop_notifications.h"
+
+#include <gio/gio.h>
+
+#include <utility>
+
+#include "platform/gtk/gobject_ptr.h"
+
+namespace countdeck::platform::gtk {
+namespace {
+
+// Service names.
+constexpr char kNotificationsService[] = "org.freedesktop.Notifications";
+// Interfaces.
+constexpr char kNotificationsInterface[] = "org.freedesktop.Notifications";
+// Object paths.
+constexpr char kNotificationsPath[] = "/org/freedesktop/Notifications";
+// Methods.
+constexpr char kNotify[] = "Notify";
+constexpr char kCloseNotification[] = "CloseNotification";
+// Signals.
+constexpr char kActionInvoked[] = "ActionInvoked";
+constexpr char kNotificationClosed[] = "NotificationClosed";
+
+// The action key of the notification's one button.
+constexpr char kAbortAction[] = "abort";
+constexpr char kAbortLabel[] = "Abort";
+// The machine is about to go down: shown as critical, so it stays until taken back.
+constexpr guchar kCriticalUrgency = 2;
+constexpr gint32 kNeverExpires = 0;
+
+class DesktopNotifications : public DesktopWarnings {
+ public:
+  DesktopNotifications(const WindowIcon& icon, std::string app_name, std::string icon_name)
+      : icon_(icon), app_name_(std::move(app_name)), icon_name_(std::move(icon_name)) {}
+
+  ~DesktopNotifications() override {
+    g_cancellable_cancel(cancellable_.get());
+    if (bus_ && signals_id_ != 0)
+      g_dbus_connection_signal_unsubscribe(bus_.get(), signals_id_);
+    Withdraw();
+  }
+
+  DesktopNotifications(const DesktopNotifications&) = delete;
+  DesktopNotifications& operator=(const DesktopNotifications&) = delete;
+
+  void Show(const PowerWarning& warning, WarningEnded ended) override {
+    Withdraw();
+    if (auto connected = Connect(); !connected) {
+      ended(std::unexpected(connected.error()));
+      return;
+    }
+    shown_ = Shown{++serial_, 0, std::move(ended)};
+    g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
+                           kNotificationsInterface, kNotify, NotifyArguments(warning),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
+                           OnNotified, new Call{this, serial_});
+  }
+
+  void Withdraw() override {
+    if (!shown_.ended)
+      return;
+    // A notification still on its way is closed when its id arrives (OnNotified).
+    if (shown_.id != 0)
+      Close(shown_.id);
+    End(WarningEnd::kWithdrawn);
+  }
+
+ private:
+  struct Shown {
+    unsigned serial = 0;
+    guint32 id = 0;  // 0 until the service answered Notify
+    WarningEnded ended;
+  };
+  // Names the warning a Notify call was made for, as the call's user data.
+  struct Call {
+    DesktopNotifications* self;
+    unsigned serial;
+  };
+
+  Status Connect() {
+    if (bus_)
+      return {};
+    g_autoptr(GError) error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr)
+      return std::unexpected(std::string("no D-Bus session bus: ") + error->message);
+    bus_ = AdoptRef(bus);
+    signals_id_ = g_dbus_connection_signal_subscribe(
+        bus_.get(), kNotificationsService, kNotificationsInterface, nullptr, kNotificationsPath,
+        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnSignal, this, nullptr);
+    return {};
+  }
+
+  GVariant* NotifyArguments(const PowerWarning& warning) const {
+    GVariantBuilder actions;
+    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&actions, "s", kAbortAction);
+    g_variant_builder_add(&actions, "s", kAbortLabel);
+
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(kCriticalUrgency));
+    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(app_name_.c_str()));
+    g_variant_builder_add(
+        &hints, "{sv}", "image-data",
+        g_variant_new("(iiibii@ay)", icon_.width, icon_.height, icon_.width * 4, TRUE, 8, 4,
+                      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon_.rgba.data(),
+                                                icon_.rgba.size(), 1)));
+    return g_variant_new("(susssasa{sv}i)", app_name_.c_str(), guint32{0}, icon_name_.c_str(),
+                         warning.title.c_str(), warning.body.c_str(), &actions, &hints,
+                         kNeverExpires);
+  }
+
+  static void OnNotified(GObject* bus, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Call> call(static_cast<Call*>(data));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+      return;  // the notifier is gone
+    DesktopNotifications* self = call->self;
+    const bool current = self->shown_.ended && self->shown_.serial == call->serial;
+    if (reply == nullptr) {
+      if (current) {
+        WarningEnded ended = std::exchange(self->shown_, {}).ended;
+        ended(std::unexpected(std::string(error->message)));
+      }
+      return;
+    }
+    guint32 id = 0;
+    g_variant_get(reply, "(u)", &id);
+    if (current)
+      self->shown_.id = id;
+    else
+      self->Close(id);  // taken back before it arrived
+  }
+
+  static void OnSignal(GDBusConnection*, const char*, const char*, const char*, const char* signal,
+                       GVariant* parameters, gpointer data) {
+    auto* self = static_cast<DesktopNotifications*>(data);
+    if (!self->shown_.ended || self->shown_.id == 0)
+      return;
+    if (g_strcmp0(signal, kActionInvoked) == 0 &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) {
+      guint32 id = 0;
+      const char* action = nullptr;
+      g_variant_get(parameters, "(u&s)", &id, &action);
+      if (id == self->shown_.id && g_strcmp0(action, kAbortAction) == 0)
+        self->End(WarningEnd::kAborted);
+    } else if (g_strcmp0(signal, kNotificationClosed) == 0 &&
+               g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
+      guint32 id = 0;
+      guint32 reason = 0;
+      g_variant_get(parameters, "(uu)", &id, &reason);
+      if (id == self->shown_.id)
+        self->End(WarningEnd::kDismissed);
+    }
+  }
+
+  void Close(guint32 id) {
+    g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
+                           kNotificationsInterface, kCloseNotification, g_variant_new("(u)", id),
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+  }
+
+  void End(WarningEnd end) {
+    WarningEnded ended = std::exchange(shown_, {}).ended;
+    ended(end);
+  }
+
+  WindowIcon icon_;
+  std::string app_name_;
+  std::string icon_name_;
+  GObjectPtr<GDBusConnection> bus_;
+  GObjectPtr<GCancellable> cancellable_ = AdoptRef(g_cancellable_new());
+  guint signals_id_ = 0;
+  unsigned serial_ = 0;
+  Shown shown_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopWarnings> CreateDesktopNotifications(const WindowIcon& icon,
+                                                            std::string app_name,
+                                                            std::string icon_name) {
+  return std::make_unique<DesktopNotifications>(icon, std::move(app_name), std::move(icon_name));
+}
+
+}  // namespace countdeck::platform::gtk

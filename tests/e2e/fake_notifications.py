@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""A stand-in notification service: owns org.freedesktop.Notifications on the session bus and
+prints one JSON line per call ("notify" with what it was asked to show, "close" with the id).
+
+With --abort it plays the user: a moment after a notification arrives it invokes its "abort"
+action and then closes it, as a desktop does when an action button is pressed.
+
+Run with Debian's /usr/bin/python3, which has PyGObject.
+"""
+import json
+import sys
+
+from gi.repository import Gio, GLib
+
+NAME = "org.freedesktop.Notifications"
+PATH = "/org/freedesktop/Notifications"
+INTROSPECTION = """<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/>
+      <arg type="u" direction="out"/>
+    </method>
+    <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+    <method name="GetServerInformation">
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+    </method>
+    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+  </interface>
+</node>"""
+# Reasons of NotificationClosed.
+DISMISSED_BY_USER = 2
+CLOSED_BY_CALL = 3
+
+press_abort = "--abort" in sys.argv
+last_id = 0
+
+
+def report(**fields):
+    print(json.dumps(fields), flush=True)
+
+
+def emit(connection, signal, signature, values):
+    connection.emit_signal(None, PATH, NAME, signal, GLib.Variant(signature, values))
+
+
+def on_method_call(connection, sender, path, interface, method, parameters, invocation):
+    global last_id
+    if method == "Notify":
+        app, replaces, icon, summary, body, actions, hints, expire = parameters.unpack()
+        last_id += 1
+        number = last_id
+        image = hints.get("image-data")
+        report(call="notify", id=number, app=app, icon=icon, summary=summary, body=body,
+               actions=actions, urgency=hints.get("urgency"), expire=expire,
+               image=list(image[:3]) + [len(image[6])] if image else None)
+        invocation.return_value(GLib.Variant("(u)", (number,)))
+        if press_abort:
+            def press():
+                emit(connection, "ActionInvoked", "(us)", (number, "abort"))
+                emit(connection, "NotificationClosed", "(uu)", (number, DISMISSED_BY_USER))
+                report(call="pressed", id=number, action="abort")
+                return GLib.SOURCE_REMOVE
+            GLib.timeout_add(300, press)
+    elif method == "CloseNotification":
+        (number,) = parameters.unpack()
+        report(call="close", id=number)
+        invocation.return_value(None)
+        emit(connection, "NotificationClosed", "(uu)", (number, CLOSED_BY_CALL))
+    elif method == "GetCapabilities":
+        invocation.return_value(GLib.Variant("(as)", (["actions", "body"],)))
+    elif method == "GetServerInformation":
+        invocation.return_value(GLib.Variant("(ssss)", ("fake", "countdeck tests", "1", "1.2")))
+    else:
+        invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+
+
+def main():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    node = Gio.DBusNodeInfo.new_for_xml(INTROSPECTION)
+    bus.register_object(PATH, node.interfaces[0], on_method_call, None, None)
+    Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE,
+                                   lambda *_: report(call="ready"),
+                                   lambda *_: sys.exit("notification service name lost"))
+    GLib.MainLoop().run()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,94 @@
+"""The desktop warning 30 seconds before a power action, for a person not looking at the console:
+a notification over the session bus whose Abort aborts, withdrawn when the window is shown, and a
+countdown that goes on where no notification service runs."""
+import json
+import os
+import subprocess
+import time
+import unittest
+
+from harness import HERE, SYSTEM_PYTHON, DesktopTest, LineReader, wait_for
+
+# A shutdown countdown of 31 s reaches its 30-second warning at the first tick and acts 32 s in.
+COUNTDOWN = "31"
+ACTS_AFTER = 32.0
+
+
+class PowerWarning(DesktopTest):
+    def start_notification_service(self, press_abort=False):
+        """The fake service's calls, one parsed JSON record each, as they arrive."""
+        argv = [SYSTEM_PYTHON, os.path.join(HERE, "fake_notifications.py")]
+        service = self.processes.start(
+            "fake notifications", argv + (["--abort"] if press_abort else []),
+            env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        output = LineReader(service.stdout)
+        wait_for(lambda: output.find(r'"call": "ready"'), "the fake notification service")
+        return output
+
+    def calls(self, output, kind):
+        return [record for line in list(output.lines)
+                if (record := json.loads(line)).get("call") == kind]
+
+    def start_hidden_shutdown_countdown(self):
+        """The console, set to shut down in 31 s, then hidden in the tray: nobody is looking at
+        it. (Without a tray host, hiding would minimise instead.)"""
+        self.desktop.start_tray_host()
+        app, driver = self.start_countdeck(driven=True)
+        driver.execute("""for (const key of ["m", ...arguments[0], "Enter"]) {
+              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
+            }""", COUNTDOWN)
+        started = time.monotonic()
+        self.assertEqual(driver.call("window.hide"), ("ok", None))
+        app.wait_for_window_state("hidden", viewable=False)
+        return app, driver, started
+
+    def log(self, driver):
+        return driver.execute(
+            'return [...document.querySelectorAll(".log-entry")].map((e) => e.textContent)')
+
+    def test_abort_on_the_notification_aborts_and_nothing_shuts_down(self):
+        notifications = self.start_notification_service(press_abort=True)
+        app, driver, started = self.start_hidden_shutdown_countdown()
+
+        shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        self.assertEqual(shown["summary"], "Shutdown in 30 s")
+        self.assertEqual(shown["body"], "The computer shuts down when the countdown ends.")
+        self.assertEqual(shown["actions"], ["abort", "Abort"])
+        self.assertEqual((shown["app"], shown["icon"]), ("countdeck", "countdeck"))
+        # The compiled-in 32 x 32 RGBA icon goes along as image data.
+        self.assertEqual(shown["image"], [32, 32, 128, 32 * 32 * 4])
+
+        wait_for(lambda: self.calls(notifications, "pressed"), "Abort to be chosen")
+        wait_for(lambda: any(line.endswith("OPERATION ABORTED.") for line in self.log(driver)),
+                 "the abort in the event log")
+        # Past the moment the shutdown was due, nothing has run.
+        time.sleep(max(0.0, started + ACTS_AFTER + 2 - time.monotonic()))
+        self.assertEqual(self.desktop.power_commands(), [])
+        self.assertNotIn("TIMER ELAPSED. EXECUTING...", " ".join(self.log(driver)))
+        app.assert_running()
+
+    def test_showing_the_window_withdraws_the_warning(self):
+        notifications = self.start_notification_service()
+        app, driver, _ = self.start_hidden_shutdown_countdown()
+        shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        self.assertEqual(driver.call("window.show"), ("ok", None))
+        closed = wait_for(lambda: self.calls(notifications, "close"), "the warning withdrawn")
+        self.assertEqual([record["id"] for record in closed], [shown["id"]])
+        # The countdown itself goes on.
+        self.assertIn("ARMED FOR: SHUTDOWN", " ".join(self.log(driver)))
+        self.assertNotIn("OPERATION ABORTED.", " ".join(self.log(driver)))
+
+    def test_without_a_notification_service_the_countdown_goes_on(self):
+        app, driver, _ = self.start_hidden_shutdown_countdown()
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl",
+                 timeout=ACTS_AFTER + 60)
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        # One line on the page's console (a test build writes it to standard error), nothing more.
+        failures = [line for line in app.stderr.lines if "Power warning failed:" in line]
+        self.assertEqual(len(failures), 1, app.stderr.text())
+        self.assertIn("org.freedesktop.DBus.Error.ServiceUnknown", failures[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
