@@ -282,3 +282,89 @@ describe('the settings dialog from the keyboard', () => {
     expect(await focused(page)).toBe('body')
   })
 })
+
+describe('more contrast', () => {
+  // The engraved labels: panel tags, the system bar's and the widget's titles, the mode and lamp
+  // captions, the dialog's section titles.
+  const LABELS = [
+    '.panel-tag',
+    '.system-bar-label',
+    '.bulb-unit span',
+    '.ctrl-btn-unit span',
+    '.active-status span',
+    '.widget-title',
+    '.widget-bulb-unit span',
+    '.settings-title',
+  ].join(',')
+
+  /** Each label's text and contrast ratio against the panel behind it (WCAG 2 formula). */
+  const labelContrasts = (page: Page) =>
+    page.evaluate((selector) => {
+      const rgba = (text: string) => (text.match(/[\d.]+/g) ?? []).map(Number)
+      const channel = (value: number) => {
+        const c = value / 255
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4
+      }
+      const luminance = ([r = 0, g = 0, b = 0]: number[]) =>
+        0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+      // The colours painted behind an element, down to the first opaque one, blended.
+      const background = (element: Element): number[] => {
+        const layers: number[][] = []
+        for (let at: Element | null = element; at; at = at.parentElement) {
+          const [r = 0, g = 0, b = 0, a = 1] = rgba(getComputedStyle(at).backgroundColor)
+          if (a > 0) layers.push([r, g, b, a])
+          if (a >= 1) break
+        }
+        return layers.reduceRight(
+          (under, [r = 0, g = 0, b = 0, a = 1]) => [
+            r * a + (under[0] ?? 0) * (1 - a),
+            g * a + (under[1] ?? 0) * (1 - a),
+            b * a + (under[2] ?? 0) * (1 - a),
+          ],
+          [0, 0, 0],
+        )
+      }
+      return [...document.querySelectorAll(selector)].map((label) => {
+        const text = luminance(rgba(getComputedStyle(label).color))
+        const behind = luminance(background(label))
+        const ratio = (Math.max(text, behind) + 0.05) / (Math.min(text, behind) + 0.05)
+        return {
+          label: label.textContent?.trim() ?? '',
+          colour: getComputedStyle(label).color,
+          ratio: Math.round(ratio * 100) / 100,
+        }
+      })
+    }, LABELS)
+
+  const faces = [
+    {
+      face: 'full console',
+      show: async (page: Page) => page.getByTitle('System Settings').click(),
+    },
+    {
+      face: 'compact widget',
+      show: async (page: Page) => {
+        await toCompact(page)
+        await page.getByTitle('System Settings').click()
+      },
+    },
+  ]
+
+  test.each(faces)('$face: every engraved label reaches 4.5:1', async ({ show }) => {
+    const page = await console_.open()
+    await page.emulateMedia({ contrast: 'more' })
+    const layout = await labelContrasts(page)
+    await show(page)
+    const labels = [...layout, ...(await labelContrasts(page))]
+    expect(labels.length).toBeGreaterThan(4)
+    expect(labels.filter(({ ratio }) => ratio < 4.5)).toEqual([])
+  })
+
+  test('without the preference the labels keep their engraved colour', async () => {
+    const page = await console_.open()
+    await page.emulateMedia({ contrast: 'no-preference' })
+    await page.getByTitle('System Settings').click()
+    const colours = new Set((await labelContrasts(page)).map(({ colour }) => colour))
+    expect([...colours]).toEqual(['rgb(18, 20, 14)'])
+  })
+})

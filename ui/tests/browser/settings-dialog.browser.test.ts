@@ -62,6 +62,31 @@ describe.each(layouts)('settings dialog over the $layout', ({ open, hotkeys, ala
     expect(box!.y + box!.height).toBeLessThanOrEqual(viewport!.height)
   })
 
+  test('fits its window with nothing cut off or covered', async () => {
+    const page = await open()
+    const layout = await page.evaluate(() => {
+      const box = (element: Element) => element.getBoundingClientRect()
+      const modal = document.querySelector('.settings-modal') as HTMLElement
+      const edge = box(modal)
+      const border = parseFloat(getComputedStyle(modal).borderBottomWidth)
+      const close = box(document.querySelector('.settings-close-btn') as Element)
+      const outside = [...modal.querySelectorAll('*')]
+        .filter((element) => getComputedStyle(element).display !== 'none')
+        .map((element) => ({ element, r: box(element) }))
+        .filter(
+          ({ r }) => r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth,
+        )
+        .map(({ element }) => element.className || element.tagName)
+      const overflowing = [...modal.querySelectorAll('.settings-section')]
+        .filter((section) => section.scrollHeight > section.clientHeight + 1)
+        .map((section) => section.className)
+      // CLOSE (with its 2px shadow) stays clear of the strip of the modal's lower border.
+      const closeOnLowerBorder = close.bottom + 2 > edge.bottom - border && close.top < edge.bottom
+      return { outside, overflowing, closeOnLowerBorder }
+    })
+    expect(layout).toEqual({ outside: [], overflowing: [], closeOnLowerBorder: false })
+  })
+
   test('clicks inside the dialog keep it open; the backdrop, CLOSE and Escape close it', async () => {
     const page = await open()
     const modal = page.locator('.settings-modal')
