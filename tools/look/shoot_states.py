@@ -135,12 +135,17 @@ def main():
         shots.shoot("full-ringing")
         shots.shoot("full-ringing-dim", at=100)
         press(driver, "q", "c", "1", "0", "0", "0", "0", "Enter")
+        driver.click('.sys-bar-btn[title="System Settings"]')
+        shots.shoot("full-settings")
+        press(driver, "Escape")
         # TRAY leaves the compact widget, hidden; a left click on the icon shows it.
         driver.click('.sys-bar-btn[title="Minimize to Tray"]')
         app.wait_for_window_state("hidden in the tray", viewable=False)
         desktop.click_tray_icon(app.process.pid, 1700, 1045)
         app.wait_for_window_state("the compact widget", viewable=True, width=320, height=160)
         shots.shoot("compact-running")
+        driver.click(".settings-btn")
+        shots.shoot("compact-settings")
     finally:
         processes.stop_all()
         desktop.remove()
