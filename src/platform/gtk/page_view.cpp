@@ -81,6 +81,11 @@ GObjectPtr<WebKitSettings> MakeSettings(const PageViewOptions& options) {
                "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls",
                FALSE, "allow-universal-access-from-file-urls", FALSE,
                "enable-write-console-messages-to-stdout", options.developer_tools, nullptr);
+  // Engine features the console never uses: nothing of them is set up or kept.
+  g_object_set(settings.get(), "enable-webgl", FALSE, "enable-webaudio", FALSE,
+               "enable-media-stream", FALSE, "enable-webrtc", FALSE, "enable-encrypted-media",
+               FALSE, "enable-mediasource", FALSE, "enable-page-cache", FALSE,
+               "enable-html5-database", FALSE, "enable-smooth-scrolling", FALSE, nullptr);
   // The console is flat 2D drawing; GL compositing (software GL where there is no GPU) costs
   // about 130 MB and a slower start for no visible difference.
   webkit_settings_set_hardware_acceleration_policy(settings.get(),
@@ -119,6 +124,8 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
       "base-data-directory", options.data_directory.c_str(), "base-cache-directory",
       options.cache_directory.c_str(), nullptr);
   view->context_ = AdoptRef(webkit_web_context_new_with_website_data_manager(data_manager));
+  // One local document, never navigated away from: the smallest caches.
+  webkit_web_context_set_cache_model(view->context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   RegisterPageScheme(view->context_.get(), options.content_security_policy);
   // The page's engine process in its sandbox, where this machine can make one (before the
   // engine starts any process).
