@@ -1,0 +1,40 @@
+"""One whole use of the console, for the program built with AddressSanitizer and
+UndefinedBehaviorSanitizer (scripts/test-hardened): start, a countdown to the (fake) power command,
+TRAY, back from the tray, Exit from the tray menu. Any sanitizer report fails it."""
+import re
+import unittest
+
+import test_tray  # its tray calls; as a module, so its tests are not run again here
+from harness import DesktopTest, wait_for
+
+# What a sanitizer writes when it finds a fault (it also ends the program).
+REPORT = r"ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|SUMMARY: \w+Sanitizer"
+
+
+class WholeUse(DesktopTest):
+    def test_countdown_tray_and_exit(self):
+        tray_host = self.desktop.start_tray_host()
+        app, driver = self.start_countdeck(driven=True)
+        wait_for(lambda: tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+                 "the icon to register with the tray host")
+
+        # 1 second in shutdown mode: the fake systemctl is called two ticks later.
+        driver.execute("""for (const key of ["1", "m", "Enter"]) {
+              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
+            }""")
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called")
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+
+        driver.click('button[title="Minimize to Tray"]')
+        app.wait_for_window_state("hidden in the tray", viewable=False, width=320, height=160)
+        test_tray.TrayIcon.item_call(self, app, "Activate", 1700, 1045)
+        app.wait_for_window_state("shown next to the icon", viewable=True)
+
+        test_tray.TrayIcon.click_menu(self, app, test_tray.TrayIcon.menu_ids(self, app)["Exit"])
+        self.assertEqual(app.wait_for_exit(), 0, app.stderr.text())
+        self.assertIsNone(app.stderr.find(REPORT), app.stderr.text())
+
+
+if __name__ == "__main__":
+    unittest.main()
