@@ -10,18 +10,13 @@ import {
   type WritableComputedRef,
 } from 'vue'
 
-/** A media query or document flag as a ref that follows its change event until the scope ends. */
+/** A media query as a ref that follows its change event until the scope ends. */
 function followed(read: () => boolean, target: EventTarget, event: string): Readonly<Ref<boolean>> {
   const value = shallowRef(read())
   const update = () => (value.value = read())
   target.addEventListener(event, update)
   onScopeDispose(() => target.removeEventListener(event, update))
   return readonly(value)
-}
-
-/** False while the window is hidden or minimised: the engine reports the page as not visible. */
-export function usePageShown(doc: Document = document): Readonly<Ref<boolean>> {
-  return followed(() => doc.visibilityState !== 'hidden', doc, 'visibilitychange')
 }
 
 /** The desktop's "reduce motion" preference. */
