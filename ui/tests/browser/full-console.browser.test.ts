@@ -186,6 +186,22 @@ describe('status bulb and flashes', () => {
     await eventually(() => bulbLook(page)).toEqual(['', 0, '1'])
   })
 
+  test('the panel texture is drawn once, over the whole panel, in device pixels', async () => {
+    const page = await console_.open()
+    const texture = () =>
+      page.locator('.military-console .console-texture canvas').evaluate((canvas) => {
+        const c = canvas as HTMLCanvasElement
+        const pixels = c.getContext('2d')!.getImageData(0, 0, c.width, c.height).data
+        let opaque = 0
+        for (let i = 3; i < pixels.length; i += 4) if (pixels[i]! > 0) opaque += 1
+        return [c.width, c.height, opaque === c.width * c.height]
+      })
+    const size = await page
+      .locator('.military-console .console-texture')
+      .evaluate((box) => [box.clientWidth, box.clientHeight])
+    await eventually(texture).toEqual([size[0], size[1], true])
+  })
+
   test('with reduced motion the bulb is steadily lit and the flashes dim plainly', async () => {
     const page = await console_.open()
     await page.emulateMedia({ reducedMotion: 'reduce' })
