@@ -10,6 +10,8 @@
 #include <ctime>
 #include <memory>
 
+#include "x_watch.h"
+
 namespace {
 
 // The display's digit colour is #ff5e00; its glow and anti-aliasing stay near that hue.
@@ -28,15 +30,8 @@ bool IsDigitOrange(unsigned long pixel, const XImage& image) {
   return r >= 200 && g >= 50 && g <= 150 && b <= 70;
 }
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
+using countdeck::bench::Now;
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
 struct ImageDestroyer {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
@@ -56,7 +51,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+  countdeck::bench::DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) {
     std::fprintf(stderr, "frame_watch: cannot open the display\n");
     return 2;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <memory>
+
+#include "x_watch.h"
 
 namespace {
 
@@ -18,15 +18,7 @@ namespace {
 // the display's 60 Hz two updates are at least 16 ms apart.
 constexpr double kSameUpdateSeconds = 0.008;
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
+using countdeck::bench::Now;
 
 }  // namespace
 
@@ -43,7 +35,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+  countdeck::bench::DisplayPtr display(XOpenDisplay(nullptr));
   if (!display || window == 0) {
     std::fprintf(stderr, "update_count: needs a display and --window\n");
     return 2;
