@@ -60,6 +60,9 @@ class PowerWarning(DesktopTest):
         self.assertEqual(shown["image"], [32, 32, 128, 32 * 32 * 4])
 
         wait_for(lambda: self.calls(notifications, "pressed"), "Abort to be chosen")
+        # A hidden console holds its views still; the log catches up once the window is shown.
+        self.assertEqual(driver.call("window.show"), ("ok", None))
+        app.wait_for_window_state("shown", viewable=True)
         wait_for(lambda: any(line.endswith("OPERATION ABORTED.") for line in self.log(driver)),
                  "the abort in the event log")
         # Past the moment the shutdown was due, nothing has run.
