@@ -79,15 +79,16 @@ export function createAudioFactory(
     let source = initialSource
     // Whether the element holds the current source; false when it could not be loaded.
     let ready: Promise<boolean> = Promise.resolve(true)
+    // Counts the sources asked for, so a fetch that finishes late cannot install an older one.
     let loads = 0
     // A pause, or a new source, cancels a play() that still waits for its sound.
     let stops = 0
 
-    function fetchInto(load: number): Promise<boolean> {
+    function fetchInto(sourceNumber: number): Promise<boolean> {
       const url = drawn ? playableUrl(source) : loadAfter.then(() => playableUrl(source))
       return url.then(
         (url) => {
-          if (load === loads) element.src = url
+          if (sourceNumber === loads) element.src = url
           return true
         },
         () => false,
@@ -96,11 +97,11 @@ export function createAudioFactory(
 
     function load(next: string): void {
       source = next
-      const load = ++loads
+      loads += 1
       // A new source stops the sound, as loading a new media source does.
       stops += 1
       element.pause()
-      ready = fetchInto(load)
+      ready = fetchInto(loads)
     }
 
     /** Waits for the sound; one that failed to load is fetched again for this play. */
