@@ -227,6 +227,15 @@ class WebDriver:
         return self._request("POST", f"/session/{self.session}/execute/sync",
                              {"script": script, "args": list(args)})
 
+    def press_keys(self, *keys):
+        """Presses keys on the console as the keyboard would; answers the page's clock (seconds)
+        at the moment the last key was released."""
+        return self.execute("""for (const key of arguments) {
+              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
+            }
+            return Date.now() / 1000;""", *keys)
+
     def post_to_host(self, message):
         """Posts a raw message to the host bridge: ("ok", value) or ("error", text)."""
         return tuple(self._request("POST", f"/session/{self.session}/execute/async", {

@@ -46,10 +46,7 @@ class Accessibility(DesktopTest):
         timer = next(node for node in tree if node["role"] == "timer")
         self.assertEqual(timer["name"], "Display")
 
-        driver.execute("""for (const key of ["1", "3", "0"]) {
-              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
-              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
-            }""")
+        driver.press_keys("1", "3", "0")
         readout = "1 minute, 30 seconds set. Alarm mode. Ready."
         tree = self.page_tree(lambda t: any(readout in node["text"] for node in t))
 

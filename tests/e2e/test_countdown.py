@@ -42,11 +42,8 @@ class HiddenTick(DesktopTest):
             window.__changes = 0;
             new MutationObserver((records) => { window.__changes += records.length; })
                 .observe(document.body, { subtree: true, childList: true, characterData: true,
-                                          attributes: true });
-            for (const key of ["6", "0", "Enter"]) {
-              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
-              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
-            }""")
+                                          attributes: true });""")
+        driver.press_keys("6", "0", "Enter")
         self.assertEqual(driver.call("window.hide"), ("ok", None))
         app.wait_for_window_state("hidden", viewable=False)
         wait_for(lambda: driver.execute("return document.visibilityState") == "hidden",

@@ -31,14 +31,6 @@ class Sandbox(DesktopTest):
         self.assertIsNone(app.stderr.find("sandbox cannot start"), app.stderr.text())
 
 
-SHUTDOWN_IN_12_SECONDS = """
-    for (const key of ["1", "2", "m", "Enter"]) {
-      window.dispatchEvent(new KeyboardEvent("keydown", { key }));
-      window.dispatchEvent(new KeyboardEvent("keyup", { key }));
-    }
-    return Date.now() / 1000;"""
-
-
 def kill_web_process(app):
     (web,) = wait_for(lambda: web_processes(app), "the web process")
     os.kill(web, signal.SIGKILL)
@@ -48,7 +40,7 @@ def kill_web_process(app):
 class EngineRecovery(DesktopTest):
     def test_countdown_survives_its_web_process_and_acts_on_time(self):
         app, driver = self.start_countdeck(driven=True)
-        engaged = driver.execute(SHUTDOWN_IN_12_SECONDS)
+        engaged = driver.press_keys("1", "2", "m", "Enter")
         planned = engaged + 13  # 12 seconds, then the tick that acts
         wait_for(lambda: driver.execute("return document.querySelector('.digits').textContent")
                  <= "00:00:09", "the countdown to run for a few seconds")
@@ -75,7 +67,7 @@ class EngineRecovery(DesktopTest):
 
     def test_a_new_start_never_takes_up_an_old_sequence(self):
         app, driver = self.start_countdeck(driven=True)
-        planned = driver.execute(SHUTDOWN_IN_12_SECONDS.replace('"1", "2"', '"3"')) + 4
+        planned = driver.press_keys("3", "m", "Enter") + 4
         self.processes.stop(driver.process)
         self.processes.stop(app.process)
         app, driver = self.start_countdeck(driven=True)

@@ -34,10 +34,7 @@ class PowerWarning(DesktopTest):
         it. (Without a tray host, hiding would minimise instead.)"""
         self.desktop.start_tray_host()
         app, driver = self.start_countdeck(driven=True)
-        driver.execute("""for (const key of ["m", ...arguments[0], "Enter"]) {
-              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
-              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
-            }""", COUNTDOWN)
+        driver.press_keys("m", *COUNTDOWN, "Enter")
         started = time.monotonic()
         self.assertEqual(driver.call("window.hide"), ("ok", None))
         app.wait_for_window_state("hidden", viewable=False)

@@ -19,10 +19,7 @@ class WholeUse(DesktopTest):
                  "the icon to register with the tray host")
 
         # 1 second in shutdown mode: the fake systemctl is called two ticks later.
-        driver.execute("""for (const key of ["1", "m", "Enter"]) {
-              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
-              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
-            }""")
+        driver.press_keys("1", "m", "Enter")
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called")
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
 
