@@ -206,6 +206,8 @@ describe('status bulb and flashes', () => {
     const page = await console_.open()
     await page.emulateMedia({ reducedMotion: 'reduce' })
     await typeKeys(page, ['m', ...'5', 'Enter'])
+    // The page hears of the preference by a change event that may come after the keys.
+    await eventually(() => bulbLook(page)).toEqual(['', 0, '1'])
     for (let step = 0; step < 4; step += 1) {
       expect(await bulbLook(page)).toEqual(['', 0, '1'])
       await page.clock.runFor(200)
