@@ -167,8 +167,9 @@ class ConsoleSoundTest(DesktopTest):
         self.recording.wait_for_quiet(pressed, 0.5, "the click to end")
 
     def test_first_cue_of_a_session_sounds(self):
-        # The players load their sounds after the console's first frame: the first key pressed
-        # once the console shows must still be heard, not lost while its player starts.
+        # A player loads its sound only at the first sign of a person at the window, and the key
+        # press is the first sign here: its click comes late but must be heard, not lost while
+        # its player starts.
         self.processes.stop(self.app.process)
         app = Countdeck(self.desktop)
         app.wait_for_window()
@@ -181,9 +182,12 @@ class ConsoleSoundTest(DesktopTest):
         self.assertEqual(len(self.recording.bursts(pressed)), 1)
 
     def test_expired_alarm_sounds_until_abort(self):
-        self.key("1")
+        # Longer than the few seconds ahead that a countdown loads its alarm, so the alarm's
+        # player is made while it runs, not at its start.
+        self.key("8")
         entered = self.key("Return")
-        # One second to zero, one more to ring; the alarm's bursts are long, the Enter click short.
+        # Eight seconds to zero, one more to ring; the alarm's bursts are long, the Enter click
+        # short.
         ringing = wait_for(
             lambda: [b for b, n in self.recording.bursts(entered) if n >= ALARM_WINDOWS],
             "the alarm")[0]

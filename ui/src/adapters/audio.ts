@@ -32,9 +32,11 @@ interface AssetFetch {
  * most FETCH_ATTEMPTS times, and the failure is written to the developer console once: a sound
  * that cannot load plays nothing rather than a refusal at every press.
  *
- * No sound is fetched or given to the engine's media player before `loadAfter` settles (the
- * console's first frame): the player starts the media framework, which would hold up the first
- * paint. A play() asked for earlier waits for its sound as any play() does.
+ * A player loads its sound only once it is prepared or first played: until then the engine makes
+ * no media player for it, and a console that never sounds never loads the media framework (about
+ * 18 MB). Once prepared, a new source loads at once. Nothing is fetched or given to the engine's
+ * media player before `loadAfter` settles (the console's first frame) either: the media framework
+ * would hold up the first paint. A play() asked for earlier waits for its sound as any play() does.
  */
 export function createAudioFactory(
   deps: AudioDeps = browserDeps(),
@@ -77,8 +79,10 @@ export function createAudioFactory(
     const element = deps.createElement()
     element.preload = 'auto'
     let source = initialSource
-    // Whether the element holds the current source; false when it could not be loaded.
-    let ready: Promise<boolean> = Promise.resolve(true)
+    // Whether the element holds the current source; false when it could not be loaded; null
+    // while the current source is not asked for.
+    let ready: Promise<boolean> | null = null
+    let prepared = false
     // Counts the sources asked for, so a fetch that finishes late cannot install an older one.
     let loads = 0
     // A pause, or a new source, cancels a play() that still waits for its sound.
@@ -101,15 +105,21 @@ export function createAudioFactory(
       // A new source stops the sound, as loading a new media source does.
       stops += 1
       element.pause()
-      ready = fetchInto(loads)
+      ready = prepared ? fetchInto(loads) : null
+    }
+
+    function prepare(): Promise<boolean> {
+      prepared = true
+      ready ??= fetchInto(loads)
+      return ready
     }
 
     /** Waits for the sound; one that failed to load is fetched again for this play. */
     async function loaded(): Promise<boolean> {
-      const attempt = ready
+      const attempt = prepare()
       if (await attempt) return true
       if (ready === attempt) ready = fetchInto(loads)
-      return ready
+      return prepare()
     }
 
     load(initialSource)
@@ -138,6 +148,9 @@ export function createAudioFactory(
       },
       set loop(on: boolean) {
         element.loop = on
+      },
+      prepare() {
+        void prepare()
       },
       async play() {
         const stopsAtCall = stops

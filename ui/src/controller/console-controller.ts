@@ -136,6 +136,8 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     playSwitch2: sounds.playSwitch2,
     playBeep: sounds.playBeep,
     playDoubleBeep: sounds.playDoubleBeep,
+    prepareBeep: sounds.prepareBeep,
+    prepareAlarm: sounds.prepareAlarm,
     startAlarm: sounds.startAlarm,
     silenceAlarm: sounds.silenceAlarm,
   })
@@ -202,11 +204,13 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   recovery.keepRecord()
   keyboard.attachKeyboard(ports.keys)
   presence.watchPresence()
+  const stopWaitingForPerson = ports.presence.whenAttended(sounds.prepareInterfaceSounds)
   // The alarm and a pending second beep are left to finish on their own.
   onScopeDispose(() => {
     countdown.stopTickTimer()
     keyboard.detachKeyboard()
     presence.unwatchPresence()
+    stopWaitingForPerson()
   })
 
   return {

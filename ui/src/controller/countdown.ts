@@ -6,6 +6,8 @@ import { startTickTimer, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30
 export const BEEPS_FROM = 10
+/** Seconds before its first cue at which a running countdown loads the beep or the alarm. */
+export const PREPARE_CUES_AHEAD = 5
 
 interface CountdownDeps {
   sequenceActive: Ref<boolean>
@@ -20,6 +22,8 @@ interface CountdownDeps {
   playSwitch2: () => void
   playBeep: () => void
   playDoubleBeep: () => void
+  prepareBeep: () => void
+  prepareAlarm: () => void
   startAlarm: () => void
   silenceAlarm: () => void
 }
@@ -56,6 +60,16 @@ export function useCountdown(deps: CountdownDeps) {
         alarmRinging.value),
   )
 
+  /** Loads the cue the countdown comes to next a few seconds ahead, so that it sounds on time. */
+  function prepareCuesAhead(): void {
+    const left = remainingSeconds.value
+    if (isAlarmMode.value) {
+      if (left <= PREPARE_CUES_AHEAD) deps.prepareAlarm()
+    } else if (left <= DOUBLE_BEEP_AT + PREPARE_CUES_AHEAD) {
+      deps.prepareBeep()
+    }
+  }
+
   function stopTickTimer(): void {
     tickTimer.value?.stop()
     tickTimer.value = null
@@ -76,6 +90,7 @@ export function useCountdown(deps: CountdownDeps) {
     sequencePaused.value = false
     stopTickTimer()
     tickTimer.value = startTickTimer(timers, onTick)
+    prepareCuesAhead()
   }
 
   function engageStart(): void {
@@ -125,6 +140,7 @@ export function useCountdown(deps: CountdownDeps) {
   function onTick(): void {
     if (remainingSeconds.value > 0) {
       remainingSeconds.value -= 1
+      prepareCuesAhead()
       if (isAlarmMode.value) return
       if (remainingSeconds.value === DOUBLE_BEEP_AT) deps.playDoubleBeep()
       else if (remainingSeconds.value >= 1 && remainingSeconds.value <= BEEPS_FROM) deps.playBeep()
@@ -154,6 +170,7 @@ export function useCountdown(deps: CountdownDeps) {
     logEvent(`SEQUENCE RECOVERED: ${formatSeconds(seconds)}`)
     logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
     if (!paused) tickTimer.value = startTickTimer(timers, onTick, nextTickInMs)
+    prepareCuesAhead()
   }
 
   async function requestPowerAction(): Promise<void> {

@@ -72,6 +72,13 @@ export function useSounds(deps: SoundDeps) {
     startPlayback(player, 'Audio play error:')
   }
 
+  /** The key and switch sounds, loaded at the first sign of a person before a press needs them. */
+  function prepareInterfaceSounds(): void {
+    clickAudio.prepare()
+    switchAudio.prepare()
+    switch2Audio.prepare()
+  }
+
   function playClick(): void {
     if (uiSoundsEnabled.value) playCue(clickAudio)
   }
@@ -192,6 +199,9 @@ export function useSounds(deps: SoundDeps) {
     alarmSoundName,
     alarmFileInput,
     playCue,
+    prepareInterfaceSounds,
+    prepareBeep: () => beepAudio.prepare(),
+    prepareAlarm: () => alarmAudio.prepare(),
     playClick,
     playSwitch,
     playSwitch2,

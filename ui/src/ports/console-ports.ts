@@ -8,6 +8,11 @@ export interface AudioPlayer {
   currentTime: number
   volume: number
   loop: boolean
+  /**
+   * Loads the sound now, so that a play() a few seconds later starts at once. Until then the
+   * player holds no media player of the engine (and no memory for it); a play() loads it too, late.
+   */
+  prepare(): void
   play(): Promise<void>
   pause(): void
   /** Runs the handler each time a play-through reaches its end (never on pause). */
@@ -126,6 +131,12 @@ export interface WindowPresence {
   focused(): boolean
   /** Calls back whenever either may have changed; answers a function that stops the calls. */
   watch(onChange: () => void): () => void
+  /**
+   * Calls back once, at the first sign of a person at the window: the pointer moving over it, a
+   * pointer press, a key press, or the focus coming back after the window lost it. Answers a
+   * function that stops the watch.
+   */
+  whenAttended(onSign: () => void): () => void
 }
 
 export interface ConsolePorts {

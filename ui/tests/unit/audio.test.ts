@@ -60,10 +60,35 @@ describe('audio factory', () => {
     expect(elements[1]?.played).toEqual(['data:audio/wav;base64,AA=='])
   })
 
+  it('loads nothing until prepared or played; a cue played unprepared still sounds', async () => {
+    const { factory, elements, fetch } = setup()
+    const beep = factory('/assets/beep.wav')
+    const alarm = factory('/assets/alarm.wav')
+    const click = factory('/assets/click.wav')
+    // A new source before the sound is needed is only noted.
+    alarm.src = 'data:audio/wav;base64,AA=='
+    await new Promise((resolve) => setTimeout(resolve, 10))
+    expect([fetch.mock.calls.length, elements.map((e) => e.src)]).toEqual([0, ['', '', '']])
+
+    beep.prepare()
+    alarm.prepare()
+    await vi.waitFor(() => expect(elements[0]?.src).toBe('blob:countdeck://app/1'))
+    expect([fetch.mock.calls, elements[1]?.src]).toEqual([
+      [['/assets/beep.wav']],
+      'data:audio/wav;base64,AA==',
+    ])
+    // Once prepared, a new source loads at once.
+    alarm.src = 'blob:countdeck://app/custom'
+    await vi.waitFor(() => expect(elements[1]?.src).toBe('blob:countdeck://app/custom'))
+
+    await click.play()
+    expect([elements[0]?.played, elements[2]?.played]).toEqual([[], ['blob:countdeck://app/2']])
+  })
+
   it('fetches an asset path once and plays it from a blob URL', async () => {
     const { factory, elements, fetch } = setup()
     const click = factory('/assets/click-abc.wav')
-    factory('/assets/click-abc.wav')
+    factory('/assets/click-abc.wav').prepare()
     await click.play()
     expect(fetch).toHaveBeenCalledTimes(1)
     expect(elements[0]?.played).toEqual(['blob:countdeck://app/1'])
@@ -108,7 +133,7 @@ describe('audio factory', () => {
     const { factory, elements, fetch } = setup()
     const missing = () => new Response('missing', { status: 404 })
     fetch.mockResolvedValueOnce(missing()).mockResolvedValueOnce(missing())
-    // The fetch at creation fails, and so does the one of the first play: nothing sounds.
+    // The first play fetches, fails, and fetches once more in vain: nothing sounds.
     const beep = factory('/assets/beep.wav')
     await expect(beep.play()).resolves.toBeUndefined()
     expect(elements[0]?.played).toEqual([])

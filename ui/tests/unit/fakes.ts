@@ -21,6 +21,8 @@ export interface FakePlayer extends AudioPlayer {
   readonly name: string
   plays: { currentTime: number; volume: number }[]
   pauses: number
+  /** Whether prepare() was called. */
+  prepared: boolean
   /** Makes the next play() calls reject with this error. */
   refuse(error: unknown): void
   /** Ends the current play-through. */
@@ -40,6 +42,10 @@ export function createFakeAudio(journal: SoundJournal) {
       loop: true,
       plays: [],
       pauses: 0,
+      prepared: false,
+      prepare() {
+        player.prepared = true
+      },
       play() {
         player.plays.push({ currentTime: player.currentTime, volume: player.volume })
         journal.push(source)
@@ -154,12 +160,25 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
 export function createFakePresence(visible = true, focused = true) {
   const state = { visible, focused }
   const listeners = new Set<() => void>()
-  const presence: WindowPresence & { set(visible: boolean, focused: boolean): void } = {
+  const waitingForPerson = new Set<() => void>()
+  const presence: WindowPresence & {
+    set(visible: boolean, focused: boolean): void
+    /** A first sign of a person at the window. */
+    attend(): void
+  } = {
     visible: () => state.visible,
     focused: () => state.focused,
     watch(onChange) {
       listeners.add(onChange)
       return () => listeners.delete(onChange)
+    },
+    whenAttended(onSign) {
+      waitingForPerson.add(onSign)
+      return () => waitingForPerson.delete(onSign)
+    },
+    attend() {
+      waitingForPerson.forEach((onSign) => onSign())
+      waitingForPerson.clear()
     },
     set(visible, focused) {
       Object.assign(state, { visible, focused })

@@ -70,6 +70,40 @@ describe('cues', () => {
   })
 })
 
+describe('loading the sounds before they are needed', () => {
+  const prepared = (f: ReturnType<typeof createConsole>) =>
+    ['click', 'switch', 'switch_2', 'beep', 'alarm'].filter((name) => f.player(name).prepared)
+
+  it('loads none at start; the key and switch sounds at the first sign of a person', () => {
+    const f = createConsole()
+    expect(prepared(f)).toEqual([])
+    f.presence.attend()
+    expect(prepared(f)).toEqual(['click', 'switch', 'switch_2'])
+  })
+
+  it.each([
+    // mode, entry, seconds counted before its cue is loaded, that cue
+    [3, '8', 3, 'alarm'],
+    [3, '3', 0, 'alarm'],
+    [0, '37', 2, 'beep'],
+    [2, '20', 0, 'beep'],
+  ] as const)(
+    'mode %i, %s s: loads its cue once %i s are counted, a few seconds ahead',
+    async (mode, entry, counted, cue) => {
+      const f = createConsole()
+      f.c.setMode(mode)
+      typeEntry(f, entry)
+      f.c.engageStart()
+      if (counted > 0) {
+        await vi.advanceTimersByTimeAsync(counted * 1000 - 500)
+        expect(prepared(f)).toEqual([])
+        await vi.advanceTimersByTimeAsync(500)
+      }
+      expect(prepared(f)).toEqual([cue])
+    },
+  )
+})
+
 describe('alarm', () => {
   it('loops while loop alarm is on, from the start each time', async () => {
     const f = createConsole()
