@@ -1,4 +1,5 @@
 import { onScopeDispose, watch, type Ref } from 'vue'
+import { SHARED_TASK_MS } from '../adapters/time'
 import type { Timers } from '../ports/console-ports'
 
 /**
@@ -32,9 +33,10 @@ export function useBlink(
     shown = opacity
   }
 
-  // A late timer skips to the level due now instead of catching up in a burst.
+  // A late timer skips to the level due now instead of catching up in a burst; one that runs a
+  // little early, sharing a task with the display's tick, shows the level it was scheduled for.
   function next(): void {
-    const step = Math.floor((timers.now() - started) / STEP_MS)
+    const step = Math.floor((timers.now() - started + SHARED_TASK_MS) / STEP_MS)
     show(BLINK_LEVELS[step % BLINK_LEVELS.length] ?? 1)
     handle = timers.setTimeout(next, Math.max(0, started + (step + 1) * STEP_MS - timers.now()))
   }

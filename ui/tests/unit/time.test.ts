@@ -1,0 +1,90 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { effectScope, nextTick, ref } from 'vue'
+import { SHARED_TASK_MS, sharedTaskTimers } from '../../src/adapters/time'
+import { startTickTimer } from '../../src/controller/tick-timer'
+import type { Timers } from '../../src/ports/console-ports'
+import { useBlink } from '../../src/views/blink'
+
+beforeEach(() => vi.useFakeTimers())
+afterEach(() => vi.useRealTimers())
+
+// Engine timers that count the tasks they run and name the one running now.
+function countedTasks() {
+  const tasks = { run: 0, current: 0 }
+  const base: Timers = {
+    setTimeout: (callback, ms) =>
+      setTimeout(() => {
+        tasks.run += 1
+        tasks.current = tasks.run
+        callback()
+      }, ms),
+    clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+    now: () => Date.now(),
+  }
+  return { tasks, timers: sharedTaskTimers(base) }
+}
+
+describe('page timers sharing a task', () => {
+  it.each([
+    ['due together', [1000, 1000], 1],
+    [`due ${SHARED_TASK_MS} ms apart`, [1000, 1000 + SHARED_TASK_MS], 1],
+    ['due further apart', [1000, 1000 + SHARED_TASK_MS + 1], 2],
+  ])('runs timers %s in as many tasks as needed', async (_, delays, expectedTasks) => {
+    const { tasks, timers } = countedTasks()
+    const ran: number[] = []
+    delays.forEach((ms, i) => timers.setTimeout(() => ran.push(i), ms))
+    await vi.advanceTimersByTimeAsync(2000)
+    expect([ran, tasks.run]).toEqual([[0, 1], expectedTasks])
+  })
+
+  it('keeps the other timers of a task when one is cleared, and drops an emptied task', async () => {
+    const { tasks, timers } = countedTasks()
+    const ran: string[] = []
+    const first = timers.setTimeout(() => ran.push('first'), 500)
+    timers.setTimeout(() => ran.push('second'), 502)
+    const alone = timers.setTimeout(() => ran.push('alone'), 900)
+    timers.clearTimeout(first)
+    timers.clearTimeout(alone)
+    timers.clearTimeout(alone)
+    await vi.advanceTimersByTimeAsync(1000)
+    expect([ran, tasks.run, vi.getTimerCount()]).toEqual([['second'], 1, 0])
+  })
+
+  it('reports a callback that throws and still runs the others of its task', async () => {
+    const { timers } = countedTasks()
+    const reported = vi.spyOn(console, 'error').mockImplementation(() => {})
+    const ran: string[] = []
+    timers.setTimeout(() => {
+      throw new Error('broken')
+    }, 100)
+    timers.setTimeout(() => ran.push('after'), 100)
+    await vi.advanceTimersByTimeAsync(200)
+    expect(ran).toEqual(['after'])
+    expect(reported).toHaveBeenCalledWith(new Error('broken'))
+    reported.mockRestore()
+  })
+
+  it("draws the display's tick and the status bulb's blink in five tasks a second, not six", async () => {
+    const { tasks, timers } = countedTasks()
+    const changedIn = new Set<number>()
+    const element = ref({ style: {} } as unknown as HTMLElement)
+    let opacity = ''
+    Object.defineProperty(element.value!.style, 'opacity', {
+      get: () => opacity,
+      set: (value: string) => {
+        opacity = value
+        changedIn.add(tasks.current)
+      },
+    })
+    // As on the page: the tick starts with the sequence and the bulb lights in the same moment.
+    const tick = startTickTimer(timers, () => changedIn.add(tasks.current))
+    const scope = effectScope()
+    scope.run(() => useBlink(element, () => true, timers))
+    await nextTick()
+    changedIn.clear()
+    await vi.advanceTimersByTimeAsync(4000)
+    tick.stop()
+    scope.stop()
+    expect(changedIn.size).toBe(20)
+  })
+})
