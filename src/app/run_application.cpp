@@ -80,6 +80,15 @@ void CloseEngineInspectors() {
   }
 }
 
+// The engine's own allocator hands freed memory back from a thread that wakes every 100 ms and
+// rests only after 10 s without new free memory; a running countdown frees some every second, so
+// that thread cost more than the countdown itself. The system's allocator has no such thread, and
+// the engine's per-type heaps guard against hostile pages, which this engine never shows (only the
+// console's own page). The web process inherits the setting. Done before any thread exists.
+void UseSystemAllocatorInEngine() {
+  g_setenv("Malloc", "1", TRUE);
+}
+
 gtk::PageViewOptions PageOptions(const Application& app) {
   const AppConfig& config = app.config;
   gtk::PageViewOptions options;
@@ -155,6 +164,7 @@ platform::Status CreateMainWindow(Application& app) {
 
 int run_application() {
   CloseEngineInspectors();
+  UseSystemAllocatorInEngine();
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();

@@ -29,6 +29,9 @@ class Sandbox(DesktopTest):
             self.assertNotEqual(os.readlink(f"/proc/{web}/ns/{namespace}"),
                                 os.readlink(f"/proc/self/ns/{namespace}"), namespace)
         self.assertIsNone(app.stderr.find("sandbox cannot start"), app.stderr.text())
+        # Through the sandbox, the engine's allocator in the web process is the system's.
+        with open(f"/proc/{web}/environ", "rb") as environ:
+            self.assertIn(b"Malloc=1", environ.read().split(b"\0"))
 
 
 def kill_web_process(app):
