@@ -154,9 +154,10 @@ platform::Status CreateMainWindow(Application& app) {
   if (!page)
     return std::unexpected(page.error());
   app.page = std::move(*page);
+  // The engine starts its processes for the load; they start while the window is made.
+  app.page->Load(std::string(kPageOrigin) + "/" + main_config->url);
   app.window = std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon,
                                                  app.page->widget(), [] { gtk::QuitEventLoop(0); });
-  app.page->Load(std::string(kPageOrigin) + "/" + main_config->url);
   return {};
 }
 

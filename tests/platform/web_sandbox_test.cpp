@@ -33,8 +33,20 @@ class WebSandbox : public testing::Test {
 };
 
 TEST_F(WebSandbox, ToolsThatWorkAreAccepted) {
-  const auto probe = ProbeWebSandbox({Tool("bwrap", "exit 0"), Tool("proxy", "exit 0")});
+  const auto probe = WebSandboxProbe({Tool("bwrap", "exit 0"), Tool("proxy", "exit 0")}).Result();
   EXPECT_TRUE(probe) << probe.error();
+}
+
+TEST_F(WebSandbox, RunsInTheBackgroundUntilItsResultIsAsked) {
+  // The stand-in succeeds only once the caller has gone on after starting it (and gives up after
+  // a few seconds, so a probe that waited at its start fails instead of hanging).
+  const fs::path went_on = dir_ / "went-on";
+  WebSandboxProbe probe({Tool("bwrap", "for i in $(seq 500); do [ -e '" + went_on.string() +
+                                           "' ] && exit 0; sleep 0.01; done; exit 1"),
+                         Tool("proxy", "exit 0")});
+  std::ofstream(went_on) << "";
+  const auto result = probe.Result();
+  EXPECT_TRUE(result) << result.error();
 }
 
 TEST_F(WebSandbox, EachReasonItCannotStartIsNamed) {
@@ -53,7 +65,7 @@ TEST_F(WebSandbox, EachReasonItCannotStartIsNamed) {
   for (const auto& c : cases) {
     const SandboxTools tools{c.bubblewrap_body.empty() ? missing : Tool("bwrap", c.bubblewrap_body),
                              c.proxy ? Tool("proxy", "exit 0") : missing};
-    const auto probe = ProbeWebSandbox(tools);
+    const auto probe = WebSandboxProbe(tools).Result();
     ASSERT_FALSE(probe) << c.reason;
     EXPECT_NE(probe.error().find(c.reason), std::string::npos) << probe.error();
   }

@@ -119,6 +119,9 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   auto view =
       std::make_unique<PageView>(PassKey{}, std::move(on_message), std::move(on_engine_lost));
 
+  // The sandbox check runs while the engine sets up its context, which takes far longer.
+  WebSandboxProbe sandbox_probe;
+
   // 1. Persistent data under the given folders, so the page's settings survive restarts.
   g_autoptr(WebKitWebsiteDataManager) data_manager = webkit_website_data_manager_new(
       "base-data-directory", options.data_directory.c_str(), "base-cache-directory",
@@ -129,7 +132,7 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   RegisterPageScheme(view->context_.get(), options.content_security_policy);
   // The page's engine process in its sandbox, where this machine can make one (before the
   // engine starts any process).
-  if (const auto sandbox = ProbeWebSandbox(); sandbox) {
+  if (const auto sandbox = sandbox_probe.Result(); sandbox) {
     webkit_web_context_set_sandbox_enabled(view->context_.get(), TRUE);
   } else {
     std::fprintf(stderr,

@@ -23,27 +23,41 @@ std::string FirstLine(const char* text) {
 
 }  // namespace
 
-Status ProbeWebSandbox(const SandboxTools& tools) {
-  if (!Executable(tools.bubblewrap))
-    return std::unexpected(tools.bubblewrap + " is missing");
-  if (!Executable(tools.dbus_proxy))
-    return std::unexpected(tools.dbus_proxy + " is missing");
-
+WebSandboxProbe::WebSandboxProbe(const SandboxTools& tools) : bubblewrap_(tools.bubblewrap) {
+  if (!Executable(tools.bubblewrap)) {
+    started_ = std::unexpected(tools.bubblewrap + " is missing");
+    return;
+  }
+  if (!Executable(tools.dbus_proxy)) {
+    started_ = std::unexpected(tools.dbus_proxy + " is missing");
+    return;
+  }
   // The namespaces the engine's web process gets (processes, network); an unprivileged user
   // gets them only where user namespaces are allowed.
   const char* argv[] = {
       tools.bubblewrap.c_str(), "--ro-bind",         "/",  "/",         "--unshare-pid",
       "--unshare-net",          "--die-with-parent", "--", "/bin/true", nullptr};
-  g_autofree char* errors = nullptr;
-  int status = 0;
   g_autoptr(GError) error = nullptr;
-  if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr,
-                    nullptr, nullptr, &errors, &status, &error)) {
-    return std::unexpected(tools.bubblewrap + " cannot be started: " + error->message);
+  process_ =
+      AdoptRef(g_subprocess_newv(argv,
+                                 static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE |
+                                                               G_SUBPROCESS_FLAGS_STDERR_PIPE),
+                                 &error));
+  if (!process_)
+    started_ = std::unexpected(tools.bubblewrap + " cannot be started: " + error->message);
+}
+
+Status WebSandboxProbe::Result() {
+  if (!started_ || !process_)
+    return started_;
+  g_autofree char* errors = nullptr;
+  g_autoptr(GError) error = nullptr;
+  if (!g_subprocess_communicate_utf8(process_.get(), nullptr, nullptr, nullptr, &errors, &error)) {
+    return std::unexpected(bubblewrap_ + " cannot be waited for: " + error->message);
   }
-  if (!g_spawn_check_wait_status(status, nullptr)) {
+  if (!g_subprocess_get_successful(process_.get())) {
     const std::string why = FirstLine(errors);
-    return std::unexpected(tools.bubblewrap + " cannot make the sandbox" +
+    return std::unexpected(bubblewrap_ + " cannot make the sandbox" +
                            (why.empty() ? std::string() : ": " + why));
   }
   return {};

@@ -1,8 +1,11 @@
 // Whether the web engine's sandbox for its web process can start on this machine.
 #pragma once
 
+#include <gio/gio.h>
+
 #include <string>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/result.h"
 
 namespace countdeck::platform::gtk {
@@ -13,8 +16,19 @@ struct SandboxTools {
   std::string dbus_proxy = "/usr/bin/xdg-dbus-proxy";
 };
 
-// Succeeds when both tools are there and bubblewrap can make the namespaces the engine asks for;
-// otherwise says why not. Without this check a machine that cannot sandbox would get no page.
-Status ProbeWebSandbox(const SandboxTools& tools = {});
+// Runs bubblewrap once, as the engine would, in the background from construction, so that the
+// rest of the start-up goes on meanwhile. Result(), asked once, waits for it: success when both
+// tools are there and bubblewrap can make the namespaces the engine asks for, otherwise the reason
+// why not. Without this check a machine that cannot sandbox would get no page.
+class WebSandboxProbe {
+ public:
+  explicit WebSandboxProbe(const SandboxTools& tools = {});
+  Status Result();
+
+ private:
+  std::string bubblewrap_;
+  Status started_;
+  GObjectPtr<GSubprocess> process_;
+};
 
 }  // namespace countdeck::platform::gtk
