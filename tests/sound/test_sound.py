@@ -15,7 +15,7 @@ import unittest
 from array import array
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import WAIT, Countdeck, DesktopTest, wait_for  # noqa: E402
+from harness import WAIT, Countdeck, DesktopTest, descendants, wait_for  # noqa: E402
 
 RATE = 44100  # mono 16-bit: what parec is asked for
 WINDOW = RATE // 100  # loudness is judged per 10 ms
@@ -180,6 +180,32 @@ class ConsoleSoundTest(DesktopTest):
         heard = self.recording.wait_for_sound(pressed, "the first click of the session")
         self.recording.wait_for_quiet(heard, 0.5, "the click to end")
         self.assertEqual(len(self.recording.bursts(pressed)), 1)
+
+    def test_media_framework_waits_for_a_pointer_moving_over_the_console(self):
+        # No sound is loaded at start (the media framework is the largest part of the memory a
+        # console that never sounds would hold); the pointer moving over the window, before any
+        # press, is a sign of a person and loads the key and switch sounds.
+        self.processes.stop(self.app.process)
+        app = Countdeck(self.desktop)
+        app.wait_for_window()
+        info = app.wait_for_window_state("the console on screen", viewable=True)
+        app.wait_for_paint()
+
+        def media_loaded():
+            for pid in descendants(app.process.pid):
+                try:
+                    with open(f"/proc/{pid}/maps") as maps:
+                        if "/gstreamer-1.0/" in maps.read():
+                            return True
+                except OSError:
+                    continue
+            return False
+
+        self.assertFalse(media_loaded(), "the media framework loaded before anybody came")
+        x, y = info["x"] + info["width"] // 2, info["y"] + info["height"] // 2
+        self.desktop.run("xdotool", "mousemove", str(x), str(y))
+        self.desktop.run("xdotool", "mousemove", str(x + 20), str(y + 10))
+        wait_for(media_loaded, "the sounds to load once the pointer moves over the console")
 
     def test_expired_alarm_sounds_until_abort(self):
         # Longer than the few seconds ahead that a countdown loads its alarm, so the alarm's
