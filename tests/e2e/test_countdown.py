@@ -27,18 +27,14 @@ class HiddenTick(DesktopTest):
     def test_tick_stays_at_one_second_while_hidden_and_the_display_catches_up_when_shown(self):
         self.desktop.start_tray_host()
         app, driver = self.start_countdeck(driven=True)
-        # The countdown's tick is the first timer of about a second after Enter, and it schedules
-        # itself again each second: record when it fires. Every change to the page is counted
-        # too, since a hidden page re-renders nothing.
+        # While the page is hidden, the countdown's tick is its only timer of about a second (it
+        # asks each time for the rest of its second): record when such timers fire. Every change
+        # to the page is counted too, since a hidden page re-renders nothing.
         driver.execute("""window.__ticks = [];
             const realSetTimeout = window.setTimeout.bind(window);
-            let tick = null;
-            window.setTimeout = (callback, ms, ...args) => {
-              if (tick === null && ms > 900 && ms <= 1000) tick = callback;
-              return realSetTimeout(callback === tick
-                  ? () => { window.__ticks.push(performance.now()); callback(...args); }
-                  : callback, ms, ...args);
-            };
+            window.setTimeout = (callback, ms, ...args) => realSetTimeout(ms > 900 && ms <= 1000
+                ? () => { window.__ticks.push(performance.now()); callback(...args); }
+                : callback, ms, ...args);
             window.__changes = 0;
             new MutationObserver((records) => { window.__changes += records.length; })
                 .observe(document.body, { subtree: true, childList: true, characterData: true,
