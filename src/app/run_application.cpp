@@ -89,6 +89,17 @@ void UseSystemAllocatorInEngine() {
   g_setenv("Malloc", "1", TRUE);
 }
 
+// The page is drawn without the GPU (the view's acceleration policy is "never"), yet GTK asks GLX
+// for its visuals when the display opens, and the engine asks EGL for a render device and for
+// buffer sharing when it starts its web process. Each loads the GL driver and its code generator
+// into the host: about 20 MB that nothing here uses. These say there is no GL to ask; the web
+// process still sets up its own. A value the user set is kept. Done before any thread exists.
+void KeepGpuOutOfHost() {
+  g_setenv("GDK_GL", "disable", FALSE);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
+}
+
 gtk::PageViewOptions PageOptions(const Application& app) {
   const AppConfig& config = app.config;
   gtk::PageViewOptions options;
@@ -166,6 +177,7 @@ platform::Status CreateMainWindow(Application& app) {
 int run_application() {
   CloseEngineInspectors();
   UseSystemAllocatorInEngine();
+  KeepGpuOutOfHost();
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();

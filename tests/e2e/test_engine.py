@@ -34,6 +34,17 @@ class Sandbox(DesktopTest):
             self.assertIn(b"Malloc=1", environ.read().split(b"\0"))
 
 
+class Drawing(DesktopTest):
+    def test_host_loads_no_gl_driver(self):
+        # The page is drawn without the GPU, so the host has no use for the GL driver.
+        app, driver = self.start_countdeck(driven=True)
+        self.assertEqual(driver.execute("return document.readyState"), "complete")
+        wait_for(lambda: web_processes(app), "the web process")
+        with open(f"/proc/{app.process.pid}/maps") as maps:
+            loaded = {line.split()[-1] for line in maps if "/" in line}
+        self.assertEqual([path for path in loaded if "/dri/" in path or "libLLVM" in path], [])
+
+
 def kill_web_process(app):
     (web,) = wait_for(lambda: web_processes(app), "the web process")
     os.kill(web, signal.SIGKILL)
