@@ -202,6 +202,34 @@ describe('status bulb and flashes', () => {
     await eventually(texture).toEqual([size[0], size[1], true])
   })
 
+  test('the lit bulb casts its halo from a bitmap that leaves its face clear; unlit, none', async () => {
+    const page = await console_.open()
+    const halo = () =>
+      page.locator('.status-indicator .bulb-v11').evaluate((bulb) => {
+        const canvas = bulb.querySelector('canvas')!
+        const alphaAt = (x: number, y: number) =>
+          canvas.getContext('2d')!.getImageData(x, y, 1, 1).data[3]
+        const middle = canvas.width / 2
+        return {
+          shown: getComputedStyle(canvas).display !== 'none',
+          // Blurred outer shadows would be blurred again at every level change.
+          shadows: getComputedStyle(bulb).boxShadow.split(/,(?![^(]*\))/).length,
+          centred:
+            canvas.offsetLeft * 2 + canvas.offsetWidth === bulb.clientWidth &&
+            canvas.offsetTop * 2 + canvas.offsetHeight === bulb.clientHeight,
+          face: alphaAt(middle, middle),
+          nearFace: alphaAt(middle + 8, middle),
+          edge: alphaAt(0, middle),
+        }
+      })
+    expect((await halo()).shown).toBe(false)
+    await startCountdown(page, '100')
+    const lit = await halo()
+    expect(lit).toMatchObject({ shown: true, shadows: 1, centred: true, face: 0 })
+    expect(lit.nearFace).toBeGreaterThan(10)
+    expect(lit.edge).toBeLessThan(3)
+  })
+
   test('with reduced motion the bulb is steadily lit and the flashes dim plainly', async () => {
     const page = await console_.open()
     await page.emulateMedia({ reducedMotion: 'reduce' })
