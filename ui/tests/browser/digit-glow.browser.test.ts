@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { displayText, eventually, startCountdown, useConsolePage } from './fixture'
+import { displayText, eventually, startCountdown, typeKeys, useConsolePage } from './fixture'
 
 const console_ = useConsolePage()
 
@@ -94,5 +94,20 @@ describe('the digits glow', () => {
     })
     expect(await textShadows(page)).toEqual(['none'])
     expect(await glowPixels(page)).toBeGreaterThan(0)
+  })
+
+  test('is drawn in device pixels, its blur with it, on a screen of two pixels per point', async () => {
+    const page = await console_.open({ deviceScaleFactor: 2 })
+    await recordGlowDraws(page)
+    await typeKeys(page, ['5'])
+    await eventually(async () => (await glowDraws(page)).at(-1)).toEqual({
+      layers: { [`100 ${far}`]: '00:00:05', [`50 ${near}`]: '00:00:05' },
+    })
+    const bitmapScale = await page.locator('.digits-glow').evaluate((canvas) => {
+      const box = canvas.getBoundingClientRect()
+      const bitmap = canvas as HTMLCanvasElement
+      return [bitmap.width / box.width, bitmap.height / box.height]
+    })
+    expect(bitmapScale).toEqual([2, 2])
   })
 })
