@@ -181,6 +181,21 @@ describe('what the console says as it runs', () => {
     expect(texts).not.toContain(':')
   })
 
+  test('its words for screen readers lie wholly off the screen, in both faces', async () => {
+    // Text clipped in place is repainted over the display at every change of the readout.
+    const page = await console_.open()
+    await startCountdown(page, '130')
+    const boxes = () =>
+      page
+        .locator('[role=timer], [role=log]')
+        .evaluateAll((nodes) => nodes.map((node) => node.getBoundingClientRect().toJSON()))
+    const full = await boxes()
+    await toCompact(page)
+    const compact = await boxes()
+    expect([full.length, compact.length]).toEqual([2, 1])
+    for (const box of [...full, ...compact]) expect(box.right).toBeLessThanOrEqual(0)
+  })
+
   test('the event log is a polite live log: a new line is one addition, old lines stay put', async () => {
     const page = await console_.open()
     const log = async () => {
