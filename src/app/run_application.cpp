@@ -12,9 +12,11 @@
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
 #include "bridge/power_warning_command.h"
+#include "bridge/status_bulb_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
+#include "platform/gtk/bulb_overlay.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/desktop_notifications.h"
 #include "platform/gtk/host_window.h"
@@ -49,6 +51,7 @@ struct Application {
   std::function<platform::Status()> setup;
   AppConfig config;
   std::unique_ptr<gtk::PageView> page;
+  std::unique_ptr<gtk::BulbOverlay> bulb;  // holds the page's view
   // Gone before the page: a warning still shown answers its page call as withdrawn.
   std::unique_ptr<platform::DesktopWarnings> warnings;
   std::unique_ptr<gtk::HostWindow> window;
@@ -167,8 +170,10 @@ platform::Status CreateMainWindow(Application& app) {
   app.page = std::move(*page);
   // The engine starts its processes for the load; they start while the window is made.
   app.page->Load(std::string(kPageOrigin) + "/" + main_config->url);
-  app.window = std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon,
-                                                 app.page->widget(), [] { gtk::QuitEventLoop(0); });
+  app.bulb = std::make_unique<gtk::BulbOverlay>(app.page->widget());
+  app.window =
+      std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon, app.bulb->widget(),
+                                        app.page->widget(), [] { gtk::QuitEventLoop(0); });
   return {};
 }
 
@@ -188,6 +193,12 @@ int run_application() {
                        return reply.Send(std::unexpected(std::string("no desktop notifications")));
                      const bridge::CommandHandler warn = bridge::PowerWarningCommand(*app.warnings);
                      warn(args, reply);
+                   });
+  app.commands.Add(std::string(kStatusBulbCommand),
+                   [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
+                     if (!app.bulb)
+                       return reply.Send(std::unexpected(std::string("no window for the bulb")));
+                     bridge::StatusBulbCommand (*app.bulb)(args, reply);
                    });
   app.setup = [&app] { return SetUpTray(app); };
 

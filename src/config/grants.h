@@ -40,8 +40,9 @@ struct AccessDecision {
 // The program's own page commands, outside the table: each needs the page origin and no grant.
 inline constexpr std::string_view kExecuteActionCommand = "execute_action";
 inline constexpr std::string_view kPowerWarningCommand = "power_warning";
-inline constexpr std::string_view kApplicationCommands[] = {kExecuteActionCommand,
-                                                            kPowerWarningCommand};
+inline constexpr std::string_view kStatusBulbCommand = "status_bulb";
+inline constexpr std::string_view kApplicationCommands[] = {
+    kExecuteActionCommand, kPowerWarningCommand, kStatusBulbCommand};
 
 // The addresses the external-link facility may open.
 inline constexpr std::string_view kExternalLinkScope[] = {"mailto:*", "tel:*", "http://*",

@@ -30,8 +30,8 @@ int Round(double v) {
 
 }  // namespace
 
-HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWidget* content,
-                       std::function<void()> on_destroyed)
+HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWidget* frame,
+                       GtkWidget* content, std::function<void()> on_destroyed)
     : window_(AddRef(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)))),
       content_(content),
       maximizable_(config.maximizable),
@@ -70,7 +70,8 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
   connections_.emplace_back(content_, "button-press-event", G_CALLBACK(OnButtonPress), this);
   connections_.emplace_back(content_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
   connections_.emplace_back(window, "destroy", G_CALLBACK(OnDestroy), this);
-  gtk_container_add(GTK_CONTAINER(window), content_);
+  gtk_container_add(GTK_CONTAINER(window), frame);
+  gtk_widget_show(frame);
   gtk_widget_show(content_);
   gtk_widget_grab_focus(content_);  // keys go to the page from the start
   if (config.visible)

@@ -15,9 +15,10 @@ namespace countdeck::platform::gtk {
 
 class HostWindow : public platform::Window {
  public:
-  // `content` fills the window; `on_destroyed` runs once the window is gone.
-  HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWidget* content,
-             std::function<void()> on_destroyed);
+  // `frame` fills the window and holds `content`, the page's view, which takes the presses and
+  // the keys; `on_destroyed` runs once the window is gone.
+  HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWidget* frame,
+             GtkWidget* content, std::function<void()> on_destroyed);
   ~HostWindow() override;
   HostWindow(const HostWindow&) = delete;
   HostWindow& operator=(const HostWindow&) = delete;

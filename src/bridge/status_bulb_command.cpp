@@ -1,0 +1,143 @@
+// Argument checks of the status bulb's light; the light itself is the platform's.
+#include "bridge/status_bulb_command.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "bridge/page_arguments.h"
+#include "config/grants.h"
+
+namespace countdeck::bridge {
+
+using platform::BulbPicture;
+using platform::JsNull;
+using platform::PageArgs;
+using platform::Reply;
+using platform::Status;
+
+namespace {
+
+constexpr std::string_view kCommand = kStatusBulbCommand;
+constexpr std::string_view kPngDataUrl = "data:image/png;base64,";
+// The page's picture is a few kilobytes; anything near this is not a bulb.
+constexpr std::size_t kLargestImage = 1 << 20;
+constexpr double kLargestScale = 8;
+constexpr double kLargestLength = 1 << 14;
+
+std::string Invalid(std::string_view name, std::string_view wanted) {
+  return "invalid args `" + std::string(name) + "` for command `" + std::string(kCommand) +
+         "`: expected " + std::string(wanted);
+}
+
+// Standard base64 with its padding, nothing else in between.
+std::optional<std::string> DecodeBase64(std::string_view text) {
+  constexpr auto kValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+      values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    return values;
+  }();
+  if (text.size() % 4 != 0)
+    return std::nullopt;
+  std::size_t padding = 0;
+  while (padding < 2 && text.size() > padding && text[text.size() - 1 - padding] == '=')
+    ++padding;
+  std::string bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  unsigned bits = 0;
+  int count = 0;
+  for (const char c : text.substr(0, text.size() - padding)) {
+    const int value = kValues[static_cast<unsigned char>(c)];
+    if (value < 0)
+      return std::nullopt;
+    bits = (bits << 6) | static_cast<unsigned>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<char>((bits >> count) & 0xff));
+    }
+  }
+  return bytes;
+}
+
+// A number from `lowest` to `highest`, which `wanted` says in words.
+std::expected<double, std::string> Bounded(const PageArgs& args, std::string_view name,
+                                           double lowest, double highest, std::string_view wanted) {
+  auto value = NumberArgument(args, name, kCommand);
+  if (value && (*value < lowest || *value > highest))
+    return std::unexpected(Invalid(name, wanted));
+  return value;
+}
+
+std::expected<BulbPicture, std::string> Picture(const PageArgs& args) {
+  const auto image = StringArgument(args, "image", kCommand);
+  if (!image)
+    return std::unexpected(image.error());
+  if (!image->starts_with(kPngDataUrl) || image->size() > kLargestImage)
+    return std::unexpected(Invalid("image", "a PNG data URL of at most 1 MiB"));
+  auto png = DecodeBase64(std::string_view(*image).substr(kPngDataUrl.size()));
+  if (!png)
+    return std::unexpected(Invalid("image", "a PNG data URL in base64"));
+
+  BulbPicture picture;
+  picture.png = std::move(*png);
+  struct Field {
+    std::string_view name;
+    double* value;
+    double lowest;
+    double highest;
+    std::string_view wanted;
+  };
+  constexpr std::string_view kCoordinate = "a coordinate within 16384 pixels of the page";
+  constexpr std::string_view kLength = "a length from 0 to 16384 pixels";
+  const Field fields[] = {
+      {"scale", &picture.scale, 1 / kLargestScale, kLargestScale, "a scale from 1/8 to 8"},
+      {"left", &picture.left, -kLargestLength, kLargestLength, kCoordinate},
+      {"top", &picture.top, -kLargestLength, kLargestLength, kCoordinate},
+      {"clipLeft", &picture.clip.left, -kLargestLength, kLargestLength, kCoordinate},
+      {"clipTop", &picture.clip.top, -kLargestLength, kLargestLength, kCoordinate},
+      {"clipWidth", &picture.clip.width, 0, kLargestLength, kLength},
+      {"clipHeight", &picture.clip.height, 0, kLargestLength, kLength},
+  };
+  for (const Field& field : fields) {
+    const auto value = Bounded(args, field.name, field.lowest, field.highest, field.wanted);
+    if (!value)
+      return std::unexpected(value.error());
+    *field.value = *value;
+  }
+  return picture;
+}
+
+Status Light(platform::BulbLight& light, const PageArgs& args) {
+  const auto level_value = args.find("level");
+  if (level_value != args.end() && std::holds_alternative<JsNull>(level_value->second)) {
+    light.Hide();
+    return {};
+  }
+  const auto level = Bounded(args, "level", 0, 1, "a level from 0 to 1, or null");
+  if (!level)
+    return std::unexpected(level.error());
+  if (args.contains("image")) {
+    const auto picture = Picture(args);
+    if (!picture)
+      return std::unexpected(picture.error());
+    if (auto taken = light.SetPicture(*picture); !taken)
+      return taken;
+  }
+  return light.SetLevel(*level);
+}
+
+}  // namespace
+
+CommandHandler StatusBulbCommand(platform::BulbLight& light) {
+  return [&light](const PageArgs& args, const platform::PageReply& reply) {
+    const Status status = Light(light, args);
+    reply.Send(status ? Reply(std::string("null")) : Reply(std::unexpected(status.error())));
+  };
+}
+
+}  // namespace countdeck::bridge

@@ -1,0 +1,42 @@
+// The status bulb's light, drawn by the host over the page while the bulb blinks: each level
+// change of a light in the page costs the engine a whole update, a few milliseconds of CPU, five
+// times a second; the host redraws the bulb's small square alone. The page keeps the blink's
+// timing and sends each level.
+#pragma once
+
+#include <string>
+
+#include "platform/result.h"
+
+namespace countdeck::platform {
+
+// A rectangle in the page's CSS pixels, from the top-left corner of its viewport.
+struct PageRect {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// The lit bulb as the page paints it at full level, and where it goes.
+struct BulbPicture {
+  std::string png;     // the picture's PNG bytes, in device pixels
+  double scale = 1.0;  // device pixels per CSS pixel
+  double left = 0;     // the picture's top-left corner, CSS pixels
+  double top = 0;
+  PageRect clip;  // the only part of the page it may be drawn over
+};
+
+class BulbLight {
+ public:
+  virtual ~BulbLight() = default;
+  // Takes a new picture; the light stays as it was until a level is set.
+  virtual Status SetPicture(const BulbPicture& picture) = 0;
+  // Shows the picture at `level`, from 0 to 1, as the page's opacity would; an error when no
+  // picture was given.
+  virtual Status SetLevel(double level) = 0;
+  // Takes the light away; the picture is kept.
+  virtual void Hide() = 0;
+};
+
+}  // namespace countdeck::platform

@@ -1,0 +1,122 @@
+// GTK side of the status bulb's light.
+#include "platform/gtk/bulb_overlay.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace countdeck::platform::gtk {
+namespace {
+
+// The page's picture is a bulb and its halo; no sane one is larger.
+constexpr int kLargestPicturePixels = 1024;
+
+Result<GObjectPtr<GdkPixbuf>> DecodePng(const std::string& png) {
+  g_autoptr(GError) error = nullptr;
+  auto loader = AdoptRef(gdk_pixbuf_loader_new_with_type("png", &error));
+  if (!loader)
+    return std::unexpected(std::string("no PNG decoder: ") + error->message);
+  const bool read =
+      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(),
+                              &error) &&
+      gdk_pixbuf_loader_close(loader.get(), &error);
+  if (!read) {
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
+    return std::unexpected(std::string("the bulb's picture is not a PNG: ") + error->message);
+  }
+  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (pixbuf == nullptr || gdk_pixbuf_get_width(pixbuf) > kLargestPicturePixels ||
+      gdk_pixbuf_get_height(pixbuf) > kLargestPicturePixels) {
+    return std::unexpected(std::string("the bulb's picture is empty or too large"));
+  }
+  return AddRef(pixbuf);
+}
+
+}  // namespace
+
+BulbOverlay::BulbOverlay(GtkWidget* page)
+    : overlay_(AdoptRef(GTK_OVERLAY(gtk_overlay_new()))), light_(AdoptRef(gtk_drawing_area_new())) {
+  gtk_container_add(GTK_CONTAINER(overlay_.get()), page);
+  gtk_widget_show(page);
+  GtkWidget* light = light_.get();
+  gtk_widget_set_halign(light, GTK_ALIGN_START);
+  gtk_widget_set_valign(light, GTK_ALIGN_START);
+  gtk_widget_set_no_show_all(light, TRUE);
+  gtk_overlay_add_overlay(overlay_.get(), light);
+  // Pointer and keys go through to the page.
+  gtk_overlay_set_overlay_pass_through(overlay_.get(), light, TRUE);
+  connections_.emplace_back(light, "draw", G_CALLBACK(OnDraw), this);
+  // A new document has not asked for the light.
+  connections_.emplace_back(page, "load-changed", G_CALLBACK(OnPageLoad), this);
+}
+
+BulbOverlay::~BulbOverlay() {
+  connections_.clear();
+}
+
+Status BulbOverlay::SetPicture(const BulbPicture& picture) {
+  auto pixbuf = DecodePng(picture.png);
+  if (!pixbuf)
+    return std::unexpected(pixbuf.error());
+  picture_.reset(gdk_cairo_surface_create_from_pixbuf(pixbuf->get(), 1, nullptr));
+  cairo_surface_set_device_scale(picture_.get(), picture.scale, picture.scale);
+
+  // The light covers the picture where it lies within the clip, in whole pixels.
+  const double width = gdk_pixbuf_get_width(pixbuf->get()) / picture.scale;
+  const double height = gdk_pixbuf_get_height(pixbuf->get()) / picture.scale;
+  const double left = std::max(picture.left, picture.clip.left);
+  const double top = std::max(picture.top, picture.clip.top);
+  const double right = std::min(picture.left + width, picture.clip.left + picture.clip.width);
+  const double bottom = std::min(picture.top + height, picture.clip.top + picture.clip.height);
+  const int x = static_cast<int>(std::floor(left));
+  const int y = static_cast<int>(std::floor(top));
+  const int w = std::max(0, static_cast<int>(std::ceil(right)) - x);
+  const int h = std::max(0, static_cast<int>(std::ceil(bottom)) - y);
+  picture_left_ = picture.left - x;
+  picture_top_ = picture.top - y;
+  // The clip is the light's own edge: its drawing stops at the size below.
+  GtkWidget* light = light_.get();
+  gtk_widget_set_margin_start(light, x);
+  gtk_widget_set_margin_top(light, y);
+  gtk_widget_set_size_request(light, w, h);
+  gtk_widget_queue_draw(light);
+  return {};
+}
+
+Status BulbOverlay::SetLevel(double level) {
+  if (!picture_)
+    return std::unexpected(std::string("the status bulb has no picture yet"));
+  GtkWidget* light = light_.get();
+  if (level != level_ || !gtk_widget_get_visible(light)) {
+    level_ = level;
+    gtk_widget_show(light);
+    gtk_widget_queue_draw(light);
+  }
+  return {};
+}
+
+void BulbOverlay::Hide() {
+  gtk_widget_hide(light_.get());
+}
+
+gboolean BulbOverlay::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  auto* overlay = static_cast<BulbOverlay*>(self);
+  if (!overlay->picture_)
+    return FALSE;
+  const int width = gtk_widget_get_allocated_width(widget);
+  const int height = gtk_widget_get_allocated_height(widget);
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, overlay->picture_.get(), overlay->picture_left_,
+                           overlay->picture_top_);
+  cairo_paint_with_alpha(cr, overlay->level_);
+  return FALSE;
+}
+
+void BulbOverlay::OnPageLoad(GtkWidget*, int event, gpointer self) {
+  if (event == WEBKIT_LOAD_STARTED)
+    static_cast<BulbOverlay*>(self)->Hide();
+}
+
+}  // namespace countdeck::platform::gtk
