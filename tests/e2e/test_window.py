@@ -1,6 +1,7 @@
 """The console window: how it appears, the page's window operations, refused and malformed
 page calls, and navigation locked to the page origin."""
 import http.server
+import re
 import threading
 import time
 import unittest
@@ -193,3 +194,44 @@ class NavigationLock(DesktopTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class StatusBulbLight(DesktopTest):
+    """The host draws the status bulb's light over the page at the level the page gives."""
+
+    def rgb(self, shot, x, y):
+        return tuple(int(float(v)) for v in re.findall(r"[\d.]+", self.desktop.pixel(shot, x, y)))
+
+    def test_light_is_drawn_within_its_clip_at_each_level_and_taken_away(self):
+        app, driver = self.start_countdeck(driven=True)
+        info = app.wait_for_window_state("the console on screen", viewable=True)
+        app.wait_for_paint()
+        white = driver.execute("""const c = document.createElement('canvas');
+            c.width = c.height = 40;  // 20 CSS pixels at scale 2
+            const g = c.getContext('2d'); g.fillStyle = '#fff'; g.fillRect(0, 0, 40, 40);
+            return c.toDataURL('image/png');""")
+        inside = (info["x"] + 105, info["y"] + 105)  # within the clip
+        outside = (info["x"] + 115, info["y"] + 105)  # on the picture, beyond the clip
+        page = self.desktop.screenshot("bulb-light-none.png")
+
+        def shot_at(level, **picture):
+            self.assertEqual(driver.call("status_bulb", {"level": level, **picture}), ("ok", None))
+            wanted = None if level is None else round(level * 255 + (1 - level) * self.rgb(
+                page, *inside)[0])
+            return wait_for(
+                lambda: (shot := self.desktop.screenshot("bulb-light.png")) and (
+                    abs(self.rgb(shot, *inside)[0] - wanted) <= 2 if wanted is not None
+                    else self.rgb(shot, *inside) == self.rgb(page, *inside)) and shot,
+                f"the light at level {level}")
+
+        full = shot_at(1, image=white, scale=2, left=100, top=100, clipLeft=90, clipTop=90,
+                       clipWidth=20, clipHeight=40)
+        self.assertEqual(self.rgb(full, *inside), (255, 255, 255))
+        self.assertEqual(self.rgb(full, *outside), self.rgb(page, *outside))
+        shot_at(0.55)
+        shot_at(0.1)
+        shot_at(None)
+        # A picture the host cannot read is the page's error, and no light comes of it.
+        self.assertEqual(driver.call("status_bulb", {
+            "level": 1, "image": "data:image/png;base64,UE5HIQ==", "scale": 1, "left": 0,
+            "top": 0, "clipLeft": 0, "clipTop": 0, "clipWidth": 10, "clipHeight": 10})[0], "error")
