@@ -1,6 +1,7 @@
 // Counts from outside how often a window's content is redrawn: every batch of X damage to the
 // window (drawing that arrives within a few milliseconds of the last counts once) is one update of
-// the web engine. Prints the updates per second over the window of time.
+// the web engine, or one of the host's own drawings over it (countdeck's status bulb light).
+// Prints the redraws per second over the window of time.
 // Usage: countdeck_update_count --window ID --seconds S
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
