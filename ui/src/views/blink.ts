@@ -11,26 +11,32 @@ export const BLINK_LEVELS = [1, 0.55, 0.1, 0.55] as const
 export const BLINK_CYCLE_MS = 800
 const STEP_MS = BLINK_CYCLE_MS / BLINK_LEVELS.length
 
+/** Where the blink's levels go: a level from 0 to 1, or null when the blink ends there. */
+export type BlinkOutput = (level: number | null) => void
+
+/** Blinks `element` by its opacity; null gives the element its own opacity back. */
+export function opacityOf(element: Readonly<Ref<HTMLElement | null>>): BlinkOutput {
+  return (level) => {
+    if (element.value) element.value.style.opacity = level === null ? '' : String(level)
+  }
+}
+
 /**
- * Blinks `element` while `running` is true: its opacity steps through the levels, starting at
- * full, on a schedule that does not drift; when `running` turns false the element's own opacity
- * is back.
+ * Blinks while `output` names where the levels go, null when nothing blinks: the levels step
+ * from full on a schedule that does not drift. When the output changes, the old one gets null and
+ * the new one the level due now, in the same cycle.
  */
-export function useBlink(
-  element: Readonly<Ref<HTMLElement | null>>,
-  running: () => boolean,
-  timers: Timers,
-): void {
+export function useBlink(output: () => BlinkOutput | null, timers: Timers): void {
   let handle: unknown = null
   let started = 0
-  let shown = ''
+  let target: BlinkOutput | null = null
+  let shown: number | null = null
 
-  // Written only when the level changes: an unchanged level costs no update.
+  // Sent only when the level changes: an unchanged level costs no update.
   function show(level: number | null): void {
-    const opacity = level === null ? '' : String(level)
-    if (!element.value || opacity === shown) return
-    element.value.style.opacity = opacity
-    shown = opacity
+    if (!target || level === shown) return
+    shown = level
+    target(level)
   }
 
   // A late timer skips to the level due now instead of catching up in a burst; one that runs a
@@ -48,11 +54,15 @@ export function useBlink(
   }
 
   watch(
-    [running, element],
-    ([on]) => {
+    output,
+    (to) => {
+      if (to === target) return
+      const running = handle !== null
       stop()
-      if (!on) return
-      started = timers.now()
+      target = to
+      shown = null
+      if (!to) return
+      if (!running) started = timers.now()
       next()
     },
     { immediate: true, flush: 'post' },

@@ -45,3 +45,43 @@ export function drawBulbGlow(canvas: HTMLCanvasElement, scale: number): void {
   context.globalCompositeOperation = 'destination-out'
   face(centre)
 }
+
+/** How far the lit bulb's light reaches beyond its face, in CSS pixels. */
+export const BULB_REACH_PX = REACH_PX
+
+/**
+ * The lit bulb at full level as the page paints it, for the host to draw over the page: the red
+ * face with its inner white glow (the page's `inset 0 0 4px #fff`), the halo bitmap over it, as a
+ * positioned child is painted over its parent's background. Same size and place as the halo.
+ */
+export function drawLitBulb(scale: number): HTMLCanvasElement {
+  const halo = document.createElement('canvas')
+  drawBulbGlow(halo, scale)
+  const picture = document.createElement('canvas')
+  picture.width = picture.height = halo.width
+  const context = picture.getContext('2d')
+  if (!context) return picture
+  const centre = picture.width / 2
+  const radius = (FACE_PX / 2) * scale
+  context.beginPath()
+  context.arc(centre, centre, radius, 0, 2 * Math.PI)
+  context.fillStyle = 'red'
+  context.fill()
+  // The inner glow is the blurred shadow of everything around the face, cast inwards: a ring
+  // with the face as its hole, drawn a canvas width to the left, its shadow brought back and
+  // clipped to the face.
+  context.save()
+  context.clip()
+  const reach = radius + 10 * scale
+  const away = centre - picture.width
+  context.beginPath()
+  context.rect(away - reach, centre - reach, 2 * reach, 2 * reach)
+  context.arc(away, centre, radius, 0, 2 * Math.PI)
+  context.shadowOffsetX = picture.width
+  context.shadowBlur = 4 * scale
+  context.shadowColor = '#fff'
+  context.fill('evenodd')
+  context.restore()
+  context.drawImage(halo, 0, 0)
+  return picture
+}

@@ -19,6 +19,11 @@ function hostHandler(): HostMessageHandler | undefined {
   return globalThis.window?.webkit?.messageHandlers?.countdeck
 }
 
+/** Whether the page runs in the native host, not in a plain browser. */
+export function hasHost(): boolean {
+  return hostHandler() !== undefined
+}
+
 /** The host rejects with an Error carrying its text; callers get the text itself. */
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error)

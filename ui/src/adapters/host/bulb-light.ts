@@ -1,0 +1,41 @@
+// The status bulb's light drawn by the host in a layer over the page, so that the bulb's blink
+// costs the web engine no update. The page keeps the blink itself and sends only its levels.
+import { hasHost, invoke, type Invoke } from './bridge'
+
+/** The lit bulb's picture and where the host draws it, in CSS pixels of the page's viewport. */
+export interface BulbPicture {
+  /** PNG data URL of the bulb at full level, in device pixels. */
+  image: string
+  /** Device pixels per CSS pixel of `image`. */
+  scale: number
+  left: number
+  top: number
+  /** The rectangle the light may be drawn in: the box that clips the bulb's halo in the page. */
+  clipLeft: number
+  clipTop: number
+  clipWidth: number
+  clipHeight: number
+}
+
+export interface BulbLight {
+  /** Gives the picture and its place, and shows it at `level` (0 to 1). */
+  show(picture: BulbPicture, level: number): Promise<void>
+  /** Shows the picture given last at another level. */
+  level(level: number): Promise<void>
+  /** Takes the light away. */
+  hide(): Promise<void>
+}
+
+/** The host's bulb light, or null in a plain browser, where the page draws its bulb itself. */
+export function hostBulbLight(call: Invoke = invoke): BulbLight | null {
+  if (!hasHost()) return null
+  // The host reads one flat object of scalars; it replies null or rejects with its error text.
+  const send = async (args: Record<string, string | number | null>) => {
+    await call('status_bulb', args)
+  }
+  return {
+    show: (picture, level) => send({ level, ...picture }),
+    level: (level) => send({ level }),
+    hide: () => send({ level: null }),
+  }
+}
