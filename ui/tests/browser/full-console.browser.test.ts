@@ -172,18 +172,149 @@ describe('status bulb and flashes', () => {
         row.getAnimations().map((animation) => (animation as CSSAnimation).animationName),
       )
 
-  test('the running bulb steps through four levels every 0.8 s by a timer; a pause lights it steadily', async () => {
+  const bulbCalls = () =>
+    console_.hostCalls.filter((call) => call.cmd === 'status_bulb').map((call) => call.args)
+  const sentLevels = () => bulbCalls().map((args) => args.level)
+  const pageBulbHidden = (page: Page) =>
+    page
+      .locator('.status-indicator .bulb-v11')
+      .evaluate((bulb) => getComputedStyle(bulb).visibility === 'hidden')
+  const pictureKeys = [
+    'clipHeight',
+    'clipLeft',
+    'clipTop',
+    'clipWidth',
+    'image',
+    'left',
+    'level',
+    'scale',
+    'top',
+  ]
+
+  test("the running bulb's four levels every 0.8 s go to the host's light, the picture first, the page's bulb hidden; a pause takes the light away", async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
+    await eventually(sentLevels).toEqual([1])
+    for (let step = 2; step <= 5; step += 1) {
+      await page.clock.runFor(200)
+      await eventually(() => sentLevels().length).toBe(step)
+    }
+    expect(sentLevels()).toEqual([1, 0.55, 0.1, 0.55, 1])
+    expect(Object.keys(bulbCalls()[0]!).sort()).toEqual(pictureKeys)
+    expect(bulbCalls().slice(1)).toEqual([0.55, 0.1, 0.55, 1].map((level) => ({ level })))
+    // The page draws nothing at the steps: its bulb is hidden and keeps its own opacity.
+    expect(await pageBulbHidden(page)).toBe(true)
+    expect(await bulbLook(page)).toEqual(['', 0, '1'])
+    await typeKeys(page, ['p'])
+    await eventually(() => sentLevels().at(-1)).toBe(null)
+    expect(await pageBulbHidden(page)).toBe(false)
+    expect(await bulbLook(page)).toEqual(['', 0, '1'])
+  })
+
+  test('when the host cannot draw the light, the page blinks its own bulb in four levels every 0.8 s', async () => {
+    const page = await console_.open({ failures: { status_bulb: 'Unknown command status_bulb' } })
+    await startCountdown(page, '100')
+    await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
     const levels: string[] = []
     for (let step = 0; step < 5; step += 1) {
       levels.push(String((await bulbLook(page))[0]))
       await page.clock.runFor(200)
     }
     expect(levels).toEqual(['1', '0.55', '0.1', '0.55', '1'])
-    expect((await bulbLook(page))[1]).toBe(0)
+    expect(await pageBulbHidden(page)).toBe(false)
+    // The picture was refused; the light is taken away once more in case, and then left alone.
+    expect(sentLevels()).toEqual([1, null])
     await typeKeys(page, ['p'])
     await eventually(() => bulbLook(page)).toEqual(['', 0, '1'])
+    await typeKeys(page, ['p'])
+    await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
+    expect(sentLevels()).toEqual([1, null])
+  })
+
+  test('while the settings dialog is open or the page is hidden, the host draws no light', async () => {
+    const page = await console_.open()
+    await startCountdown(page, '100')
+    await eventually(sentLevels).toEqual([1])
+    await page.clock.runFor(200)
+    await eventually(sentLevels).toEqual([1, 0.55])
+
+    // The dialog lies over the display: the page blinks its own bulb, in the same cycle.
+    await page.getByLabel('System Settings').click()
+    await eventually(sentLevels).toEqual([1, 0.55, null])
+    await eventually(() => bulbLook(page)).toEqual(['0.55', 0, '0.55'])
+    expect(await pageBulbHidden(page)).toBe(false)
+    await page.clock.runFor(200)
+    await eventually(() => bulbLook(page)).toEqual(['0.1', 0, '0.1'])
+    expect(sentLevels()).toEqual([1, 0.55, null])
+
+    // Closed again, the host gets the picture again at the level due.
+    await typeKeys(page, ['Escape'])
+    await eventually(() => bulbCalls().length).toBe(4)
+    expect(bulbCalls()[3]).toMatchObject({ level: 0.1, image: bulbCalls()[0]!.image })
+    await eventually(() => pageBulbHidden(page)).toBe(true)
+
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true })
+      document.dispatchEvent(new Event('visibilitychange'))
+    })
+    await eventually(() => sentLevels().at(-1)).toBe(null)
+    await page.clock.runFor(1000)
+    expect(sentLevels()).toEqual([1, 0.55, null, 0.1, null])
+  })
+
+  test("the host's picture is the lit bulb, placed on the page's bulb and clipped to the display's padding box", async () => {
+    const page = await console_.open()
+    await startCountdown(page, '100')
+    await eventually(sentLevels).toEqual([1])
+    const place = () =>
+      page.evaluate(() => {
+        const face = document.querySelector('.status-indicator .bulb-v11')!.getBoundingClientRect()
+        const display = document.querySelector('.timer-window')!
+        const box = display.getBoundingClientRect()
+        return {
+          left: face.left - 60,
+          top: face.top - 60,
+          clipLeft: box.left + display.clientLeft,
+          clipTop: box.top + display.clientTop,
+          clipWidth: display.clientWidth,
+          clipHeight: display.clientHeight,
+        }
+      })
+    const first = bulbCalls()[0]!
+    expect(first).toMatchObject({ level: 1, scale: 1, ...(await place()) })
+
+    const picture = await page.evaluate(async (image) => {
+      const loaded = new Image()
+      loaded.src = image
+      await loaded.decode()
+      const canvas = document.createElement('canvas')
+      canvas.width = loaded.width
+      canvas.height = loaded.height
+      const context = canvas.getContext('2d')!
+      context.drawImage(loaded, 0, 0)
+      const middle = canvas.width / 2
+      const at = (x: number) => [...context.getImageData(x, middle, 1, 1).data]
+      return {
+        size: [loaded.width, loaded.height],
+        centre: at(middle),
+        alphas: [middle + 8, middle + 20, middle + 40, canvas.width - 1].map((x) => at(x)[3]!),
+      }
+    }, String(first.image))
+    // The face (10 px) and the halo's reach (60 px) each side, in device pixels.
+    expect(picture.size).toEqual([130, 130])
+    // An opaque red face, the inner white glow reaching its centre faintly.
+    expect(picture.centre).toEqual([255, expect.any(Number), expect.any(Number), 255])
+    expect(picture.centre[1]).toBeLessThan(40)
+    const [near, mid, far, edge] = picture.alphas
+    expect(near).toBeGreaterThan(mid!)
+    expect(mid).toBeGreaterThan(far!)
+    expect(far).toBeGreaterThan(edge!)
+    expect(edge).toBeLessThan(3)
+
+    // A resized window may move the bulb: the host gets the place again.
+    await page.setViewportSize({ width: 700, height: 780 })
+    await eventually(() => bulbCalls().length).toBe(2)
+    expect(bulbCalls()[1]).toMatchObject({ level: 1, image: first.image, ...(await place()) })
   })
 
   test('the panel texture is drawn once, over the whole panel, in device pixels', async () => {
