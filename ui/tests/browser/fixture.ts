@@ -51,6 +51,8 @@ export interface HostOptions {
 export interface OpenOptions extends HostOptions {
   /** The page's storage throws on every use, as when the engine cannot reach its data folder. */
   storageUnavailable?: boolean
+  /** Device pixels per CSS pixel; 1 unless told. */
+  deviceScaleFactor?: number
 }
 
 /** What the fake host answers: the monitor is 1920 × 1080 at scale 1, at the desktop origin. */
@@ -143,7 +145,10 @@ export function useConsolePage(): ConsolePage {
     async open(options: OpenOptions = {}): Promise<Page> {
       // A fresh context per page: empty storage, its own clock.
       await context?.close()
-      context = await browser.newContext({ viewport: FULL_VIEWPORT })
+      context = await browser.newContext({
+        viewport: FULL_VIEWPORT,
+        deviceScaleFactor: options.deviceScaleFactor,
+      })
       state.hostCalls.length = 0
       state.consoleErrors.length = 0
       state.requests.length = 0

@@ -262,6 +262,17 @@ describe('status bulb and flashes', () => {
     expect(sentLevels()).toEqual([1, 0.55, null, 0.1, null])
   })
 
+  test('when the full console gives way to the compact widget, the light goes with it', async () => {
+    const page = await console_.open()
+    await startCountdown(page, '100')
+    await eventually(sentLevels).toEqual([1])
+    await page.getByTitle('Minimize to Tray').click()
+    await page.locator('.compact-widget').waitFor()
+    await eventually(sentLevels).toEqual([1, null])
+    await page.clock.runFor(1000)
+    expect(sentLevels()).toEqual([1, null])
+  })
+
   test("the host's picture is the lit bulb, placed on the page's bulb and clipped to the display's padding box", async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
@@ -315,7 +326,107 @@ describe('status bulb and flashes', () => {
     await page.setViewportSize({ width: 700, height: 780 })
     await eventually(() => bulbCalls().length).toBe(2)
     expect(bulbCalls()[1]).toMatchObject({ level: 1, image: first.image, ...(await place()) })
+    expect(bulbCalls()[1]!.left).not.toBe(first.left)
   })
+
+  test.each([1, 2])(
+    "the host's picture drawn at a level over the page looks as the page's own bulb at that level, at scale %d",
+    async (scale) => {
+      // The page draws its own bulb here; the refused picture is the one the host would draw.
+      const page = await console_.open({
+        failures: { status_bulb: 'refused' },
+        deviceScaleFactor: scale,
+      })
+      await startCountdown(page, '100')
+      await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
+      const picture = bulbCalls()[0]!
+      expect(picture.scale).toBe(scale)
+      const [left, top, clipLeft, clipTop, clipWidth, clipHeight] = [
+        'left',
+        'top',
+        'clipLeft',
+        'clipTop',
+        'clipWidth',
+        'clipHeight',
+      ].map((key) => Number(picture[key])) as [number, number, number, number, number, number]
+      // The part of the picture within the display, on whole pixels.
+      const x = Math.ceil(Math.max(left, clipLeft))
+      const y = Math.ceil(Math.max(top, clipTop))
+      const region = {
+        x,
+        y,
+        width: Math.floor(Math.min(left + 130, clipLeft + clipWidth)) - x,
+        height: Math.floor(Math.min(top + 130, clipTop + clipHeight)) - y,
+      }
+      const bulb = page.locator('.status-indicator .bulb-v11')
+      const shot = async () => (await page.screenshot({ clip: region })).toString('base64')
+      const pageShots: [number, string][] = []
+      for (const level of [1, 0.55, 0.1]) {
+        await bulb.evaluate(
+          (element, l) => ((element as HTMLElement).style.opacity = String(l)),
+          level,
+        )
+        pageShots.push([level, await shot()])
+      }
+      await bulb.evaluate((element) => ((element as HTMLElement).style.visibility = 'hidden'))
+      const background = await shot()
+
+      // Per level: the largest and mean difference of a colour channel between the page's own
+      // bulb and the picture drawn over the page without it, and between the page's bulb and no
+      // bulb at all (so that a picture of nothing would not pass).
+      const differences = await page.evaluate(
+        async ({ pageShots, background, image, region, left, top, scale }) => {
+          const load = async (source: string) => {
+            const loaded = new Image()
+            loaded.src = source
+            await loaded.decode()
+            return loaded
+          }
+          const pixels = (draw: (context: CanvasRenderingContext2D) => void) => {
+            const canvas = document.createElement('canvas')
+            canvas.width = region.width * scale
+            canvas.height = region.height * scale
+            const context = canvas.getContext('2d')!
+            draw(context)
+            return context.getImageData(0, 0, canvas.width, canvas.height).data
+          }
+          const compare = (a: Uint8ClampedArray, b: Uint8ClampedArray) => {
+            let max = 0
+            let total = 0
+            for (let i = 0; i < a.length; i += 1) {
+              if (i % 4 === 3) continue
+              const difference = Math.abs(a[i]! - b[i]!)
+              max = Math.max(max, difference)
+              total += difference
+            }
+            return { max, mean: total / ((a.length / 4) * 3) }
+          }
+          const backdrop = await load(`data:image/png;base64,${background}`)
+          const light = await load(image)
+          const bare = pixels((context) => context.drawImage(backdrop, 0, 0))
+          const result = []
+          for (const [level, shot] of pageShots) {
+            const pageImage = await load(`data:image/png;base64,${shot}`)
+            const wanted = pixels((context) => context.drawImage(pageImage, 0, 0))
+            const drawn = pixels((context) => {
+              context.drawImage(backdrop, 0, 0)
+              context.globalAlpha = level
+              context.drawImage(light, (left - region.x) * scale, (top - region.y) * scale)
+            })
+            result.push({ level, picture: compare(wanted, drawn), none: compare(wanted, bare) })
+          }
+          return result
+        },
+        { pageShots, background, image: String(picture.image), region, left, top, scale },
+      )
+      for (const { level, picture, none } of differences) {
+        const seen = `level ${level}: ${JSON.stringify({ picture, none })}`
+        expect(picture.max, seen).toBeLessThanOrEqual(6)
+        expect(picture.mean, seen).toBeLessThan(0.5)
+        expect(none.max, seen).toBeGreaterThan(level * 150)
+      }
+    },
+  )
 
   test('the panel texture is drawn once, over the whole panel, in device pixels', async () => {
     const page = await console_.open()
