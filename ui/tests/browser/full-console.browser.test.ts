@@ -662,7 +662,9 @@ describe('power modes and the host', () => {
       await startCountdown(page, '1')
       await page.clock.runFor(2000)
       await eventually(() => lastLog(page, 1)).toEqual([last])
-      expect(console_.hostCalls).toEqual([{ cmd: 'execute_action', args: { action: 'shutdown' } }])
+      // Besides the status bulb's light while it counted.
+      const calls = console_.hostCalls.filter((call) => call.cmd !== 'status_bulb')
+      expect(calls).toEqual([{ cmd: 'execute_action', args: { action: 'shutdown' } }])
       expect(await displayText(page)).toBe('00:00:01')
       expect(await litLamps(page)).toEqual([])
     },
