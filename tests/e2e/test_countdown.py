@@ -1,4 +1,5 @@
 """The console's countdown from the keyboard to the power command, and its tick while hidden."""
+import re
 import time
 import unittest
 
@@ -74,6 +75,34 @@ class HiddenTick(DesktopTest):
             return state if state[1] == f"00:00:{60 - state[0]:02d}" else None
 
         wait_for(caught_up, "the display to show the time reached")
+
+
+class BlinkingBulb(DesktopTest):
+    def test_running_bulb_blinks_in_the_hosts_light_and_a_pause_gives_it_back_to_the_page(self):
+        app, driver = self.start_countdeck(driven=True)
+        info = app.wait_for_window_state("the console on screen", viewable=True)
+        app.wait_for_paint()
+        bulb = """const bulb = document.querySelector('.status-indicator .bulb-v11');
+            const box = bulb.getBoundingClientRect();
+            return [box.left + box.width / 2, box.top + box.height / 2,
+                    getComputedStyle(bulb).visibility];"""
+        driver.press_keys("1", "0", "0", "Enter")
+        x, y, _ = wait_for(lambda: (state := driver.execute(bulb))[2] == "hidden" and state,
+                           "the page to hand its bulb to the host")
+        centre = (info["x"] + round(x), info["y"] + round(y))
+        colour = lambda: tuple(int(float(v)) for v in re.findall(r"[\d.]+", self.desktop.pixel(
+            self.desktop.screenshot("bulb-blink.png"), *centre)))
+        red = lambda: colour()[0]
+
+        # The host's light steps through the levels: full red, and down to a tenth of it.
+        seen = set()
+        wait_for(lambda: seen.add(red()) or (max(seen) > 230 and min(seen) < 60),
+                 "the bulb at its full and its lowest level", interval=0.05)
+
+        # Paused, the page shows its own bulb, unlit, and no light of the host's lies over it.
+        driver.press_keys("p")
+        wait_for(lambda: driver.execute(bulb)[2] == "visible", "the page's own bulb back")
+        wait_for(lambda: colour() == (0x1a, 0x1a, 0x1a), "the paused bulb unlit")
 
 
 if __name__ == "__main__":
