@@ -2,8 +2,11 @@
 #include "bridge/status_bulb_command.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "bridge/page_arguments.h"
 #include "config/grants.h"
@@ -24,6 +27,7 @@ constexpr std::string_view kPngDataUrl = "data:image/png;base64,";
 constexpr std::size_t kLargestImage = 1 << 20;
 constexpr double kLargestScale = 8;
 constexpr double kLargestLength = 1 << 14;
+constexpr std::size_t kMostLevels = 8;
 
 std::string Invalid(std::string_view name, std::string_view wanted) {
   return "invalid args `" + std::string(name) + "` for command `" + std::string(kCommand) +
@@ -73,6 +77,27 @@ std::expected<double, std::string> Bounded(const PageArgs& args, std::string_vie
   return value;
 }
 
+// One to eight levels from 0 to 1, each followed by a single space but the last.
+std::optional<std::vector<double>> Levels(std::string_view text) {
+  std::vector<double> levels;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (at < end && levels.size() < kMostLevels) {
+    double level = 0;
+    const auto [next, error] = std::from_chars(at, end, level);
+    if (error != std::errc() || !(level >= 0 && level <= 1))
+      return std::nullopt;
+    levels.push_back(level);
+    at = next;
+    if (at == end)
+      return levels;
+    if (*at != ' ')
+      return std::nullopt;
+    ++at;
+  }
+  return std::nullopt;
+}
+
 std::expected<BulbPicture, std::string> Picture(const PageArgs& args) {
   const auto image = StringArgument(args, "image", kCommand);
   if (!image)
@@ -118,9 +143,30 @@ Status Light(platform::BulbLight& light, const PageArgs& args) {
     light.Hide();
     return {};
   }
-  const auto level = Bounded(args, "level", 0, 1, "a level from 0 to 1, or null");
-  if (!level)
-    return std::unexpected(level.error());
+  // Exactly one of a steady level and a blink.
+  std::optional<double> level;
+  std::vector<double> levels;
+  std::chrono::milliseconds step{};
+  if (args.contains("blink") == args.contains("level"))
+    return std::unexpected(Invalid("level", "either `level` or `blink`"));
+  if (args.contains("level")) {
+    const auto steady = Bounded(args, "level", 0, 1, "a level from 0 to 1, or null");
+    if (!steady)
+      return std::unexpected(steady.error());
+    level = *steady;
+  } else {
+    const auto text = StringArgument(args, "blink", kCommand);
+    if (!text)
+      return std::unexpected(text.error());
+    auto parsed = Levels(*text);
+    if (!parsed)
+      return std::unexpected(Invalid("blink", "one to eight levels from 0 to 1, spaced"));
+    levels = std::move(*parsed);
+    const auto ms = Bounded(args, "stepMs", 50, 5000, "a step from 50 to 5000 ms");
+    if (!ms)
+      return std::unexpected(ms.error());
+    step = std::chrono::milliseconds(std::lround(*ms));
+  }
   if (args.contains("image")) {
     const auto picture = Picture(args);
     if (!picture)
@@ -128,7 +174,7 @@ Status Light(platform::BulbLight& light, const PageArgs& args) {
     if (auto taken = light.SetPicture(*picture); !taken)
       return taken;
   }
-  return light.SetLevel(*level);
+  return level ? light.SetLevel(*level) : light.Blink(levels, step);
 }
 
 }  // namespace

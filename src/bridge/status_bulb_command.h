@@ -6,11 +6,11 @@
 
 namespace countdeck::bridge {
 
-// `status_bulb` { level } shows the host's light at `level` (0 to 1); with a picture as well
-// { level, image, scale, left, top, clipLeft, clipTop, clipWidth, clipHeight } it first takes
+// `status_bulb` { blink: "1 0.55 0.1 0.55", stepMs: 200 } blinks the host's light through the
+// levels; { level } shows it steadily at `level` (0 to 1); { level: null } takes it away. With
+// { image, scale, left, top, clipLeft, clipTop, clipWidth, clipHeight } as well it first takes
 // the picture: `image` a PNG data URL of the lit bulb in device pixels, `scale` device pixels per
-// CSS pixel, the rest CSS pixels of the page's viewport. { level: null } takes the light away.
-// Answers null.
+// CSS pixel, the rest CSS pixels of the page's viewport. Answers null.
 CommandHandler StatusBulbCommand(platform::BulbLight& light);
 
 }  // namespace countdeck::bridge

@@ -1,10 +1,12 @@
 // The status bulb's light, drawn by the host over the page while the bulb blinks: each level
 // change of a light in the page costs the engine a whole update, a few milliseconds of CPU, five
-// times a second; the host redraws the bulb's small square alone. The page keeps the blink's
-// timing and sends each level.
+// times a second; the host redraws the bulb's small square alone, on a timer of its own, so the
+// page is not woken at each step either.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -32,10 +34,13 @@ class BulbLight {
   virtual ~BulbLight() = default;
   // Takes a new picture; the light stays as it was until a level is set.
   virtual Status SetPicture(const BulbPicture& picture) = 0;
-  // Shows the picture at `level`, from 0 to 1, as the page's opacity would; an error when no
-  // picture was given.
+  // Shows the picture at `level`, from 0 to 1, as the page's opacity would, and stops a blink;
+  // an error when no picture was given.
   virtual Status SetLevel(double level) = 0;
-  // Takes the light away; the picture is kept.
+  // Shows the picture at each of `levels` in turn, from the first one now, a step apart, on a
+  // schedule that does not drift; an error when no picture was given.
+  virtual Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) = 0;
+  // Takes the light away and stops a blink; the picture is kept.
   virtual void Hide() = 0;
 };
 

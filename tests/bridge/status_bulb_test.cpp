@@ -2,6 +2,7 @@
 // page gets for arguments the light never sees.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ class FakeLight : public platform::BulbLight {
     calls.push_back("level " + std::to_string(level).substr(0, 4));
     return {};
   }
+  Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) override {
+    std::string call = "blink";
+    for (const double level : levels)
+      call += " " + std::to_string(level).substr(0, 4);
+    calls.push_back(call + " every " + std::to_string(step.count()) + " ms");
+    return {};
+  }
   void Hide() override { calls.push_back("hide"); }
 
   std::string refuse;  // the error SetPicture gives, if any
@@ -44,20 +52,30 @@ Reply Call(FakeLight& light, const PageArgs& args) {
 }
 
 // "PNG!" in base64; the light, not the command, decodes the picture itself.
-PageArgs WithPicture(double level) {
-  return {{"level", level},     {"image", std::string("data:image/png;base64,UE5HIQ==")},
-          {"scale", 2.0},       {"left", 508.5},
-          {"top", 29.0},        {"clipLeft", 47.0},
-          {"clipTop", 69.0},    {"clipWidth", 546.0},
-          {"clipHeight", 126.0}};
+PageArgs WithPicture(PageArgs args) {
+  args.merge(PageArgs{{"image", std::string("data:image/png;base64,UE5HIQ==")},
+                      {"scale", 2.0},
+                      {"left", 508.5},
+                      {"top", 29.0},
+                      {"clipLeft", 47.0},
+                      {"clipTop", 69.0},
+                      {"clipWidth", 546.0},
+                      {"clipHeight", 126.0}});
+  return args;
 }
 
-TEST(StatusBulbCommand, TakesThePictureThenShowsEachLevelAndHides) {
+PageArgs Blinking() {
+  return WithPicture({{"blink", std::string("1 0.55 0.1 0.55")}, {"stepMs", 200.0}});
+}
+
+TEST(StatusBulbCommand, TakesThePictureThenBlinksHoldsALevelAndHides) {
   FakeLight light;
-  EXPECT_EQ(Call(light, WithPicture(1)), Reply("null"));
-  EXPECT_EQ(Call(light, {{"level", 0.55}}), Reply("null"));
+  EXPECT_EQ(Call(light, Blinking()), Reply("null"));
+  EXPECT_EQ(Call(light, {{"level", 1.0}}), Reply("null"));
   EXPECT_EQ(Call(light, {{"level", JsNull{}}}), Reply("null"));
-  EXPECT_EQ(light.calls, (std::vector<std::string>{"picture", "level 1.00", "level 0.55", "hide"}));
+  EXPECT_EQ(light.calls,
+            (std::vector<std::string>{"picture", "blink 1.00 0.55 0.10 0.55 every 200 ms",
+                                      "level 1.00", "hide"}));
   const BulbPicture& picture = light.pictures.at(0);
   EXPECT_EQ(picture.png, "PNG!");
   EXPECT_EQ(picture.scale, 2.0);
@@ -77,9 +95,15 @@ TEST(StatusBulbCommand, RefusesWhatIsNotALevelOrAPictureAndTouchesNothing) {
     std::string error;  // a part of the page's error text
   };
   const Case cases[] = {
-      {"level above full", "level", 1.5, "`level` for command `status_bulb`: expected a level"},
-      {"level below none", "level", -0.1, "expected a level from 0 to 1"},
-      {"level as text", "level", std::string("1"), "expected a finite number, found string"},
+      {"a steady level as well", "level", 1.0, "either `level` or `blink`"},
+      {"no levels", "blink", std::string(""), "`blink` for command `status_bulb`: expected one"},
+      {"a level above full", "blink", std::string("1 1.5"), "levels from 0 to 1"},
+      {"not a number", "blink", std::string("1 half"), "levels from 0 to 1"},
+      {"two spaces", "blink", std::string("1  0.5"), "levels from 0 to 1"},
+      {"a space at the end", "blink", std::string("1 "), "levels from 0 to 1"},
+      {"nine levels", "blink", std::string("1 1 1 1 1 1 1 1 1"), "one to eight"},
+      {"levels as a number", "blink", 1.0, "expected a string, found number"},
+      {"a step too short", "stepMs", 10.0, "expected a step from 50 to 5000 ms"},
       {"not a PNG", "image", std::string("data:image/jpeg;base64,UE5HIQ=="), "a PNG data URL"},
       {"not a data URL", "image", std::string("/assets/bulb.png"), "a PNG data URL"},
       {"not base64", "image", std::string("data:image/png;base64,UE5H*Q=="), "in base64"},
@@ -92,23 +116,28 @@ TEST(StatusBulbCommand, RefusesWhatIsNotALevelOrAPictureAndTouchesNothing) {
   };
   for (const Case& c : cases) {
     FakeLight light;
-    PageArgs args = WithPicture(1);
+    PageArgs args = Blinking();
     args[c.name] = c.value;
     const Reply reply = Call(light, args);
     ASSERT_FALSE(reply.has_value()) << c.what;
     EXPECT_NE(reply.error().find(c.error), std::string::npos) << c.what << ": " << reply.error();
     EXPECT_TRUE(light.calls.empty()) << c.what;
   }
-  FakeLight light;
-  const Reply missing = Call(light, {});
-  ASSERT_FALSE(missing.has_value());
-  EXPECT_NE(missing.error().find("`level`"), std::string::npos);
+  const PageArgs steady[] = {
+      {}, {{"level", 1.5}}, {{"level", -0.1}}, {{"level", std::string("1")}}};
+  for (const PageArgs& args : steady) {
+    FakeLight light;
+    const Reply reply = Call(light, args);
+    ASSERT_FALSE(reply.has_value());
+    EXPECT_NE(reply.error().find("`level`"), std::string::npos) << reply.error();
+    EXPECT_TRUE(light.calls.empty());
+  }
 }
 
 TEST(StatusBulbCommand, APictureTheLightRefusesIsThePagesErrorAndShowsNoLevel) {
   FakeLight light;
   light.refuse = "the bulb's picture is not a PNG";
-  EXPECT_EQ(Call(light, WithPicture(1)), Reply(std::unexpected(light.refuse)));
+  EXPECT_EQ(Call(light, Blinking()), Reply(std::unexpected(light.refuse)));
   EXPECT_TRUE(light.calls.empty());
 }
 

@@ -85,6 +85,9 @@ class Shooter:
         """Holds the page still, then grabs until two grabs in a row agree (the paint is done)."""
         self.driver._request("POST", f"/session/{self.driver.session}/execute/async",
                              {"script": HOLD_STILL, "args": [at]})
+        # Where the host draws the blinking bulb's light over the page, it holds it at full level.
+        if self.driver.execute("return !!document.querySelector('.bulb-v11.drawn-by-host')"):
+            self.driver.call("status_bulb", {"level": 1})
         previous = None
         for _ in range(40):
             path = self.grab(name)

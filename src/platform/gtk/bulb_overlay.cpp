@@ -87,17 +87,57 @@ Status BulbOverlay::SetPicture(const BulbPicture& picture) {
 Status BulbOverlay::SetLevel(double level) {
   if (!picture_)
     return std::unexpected(std::string("the status bulb has no picture yet"));
-  GtkWidget* light = light_.get();
-  if (level != level_ || !gtk_widget_get_visible(light)) {
-    level_ = level;
-    gtk_widget_show(light);
-    gtk_widget_queue_draw(light);
-  }
+  blink_timer_.Cancel();
+  Show(level);
+  return {};
+}
+
+Status BulbOverlay::Blink(const std::vector<double>& levels, std::chrono::milliseconds step) {
+  if (!picture_)
+    return std::unexpected(std::string("the status bulb has no picture yet"));
+  if (levels.empty() || step <= std::chrono::milliseconds::zero())
+    return std::unexpected(std::string("a blink needs levels and a step"));
+  blink_levels_ = levels;
+  blink_step_ = step;
+  blink_start_ = g_get_monotonic_time();
+  Show(levels.front());
+  ScheduleStep(1);
   return {};
 }
 
 void BulbOverlay::Hide() {
+  blink_timer_.Cancel();
   gtk_widget_hide(light_.get());
+}
+
+void BulbOverlay::Show(double level) {
+  GtkWidget* light = light_.get();
+  // An unchanged level is not drawn again.
+  if (level == level_ && gtk_widget_get_visible(light))
+    return;
+  level_ = level;
+  gtk_widget_show(light);
+  gtk_widget_queue_draw(light);
+}
+
+void BulbOverlay::ScheduleStep(std::int64_t index) {
+  const std::int64_t step_us = blink_step_.count() * 1000;
+  const std::int64_t wait_us = blink_start_ + index * step_us - g_get_monotonic_time();
+  blink_timer_ =
+      Timeout(std::chrono::milliseconds(std::max<std::int64_t>(0, wait_us / 1000)), OnStep, this);
+}
+
+gboolean BulbOverlay::OnStep(gpointer self) {
+  auto* overlay = static_cast<BulbOverlay*>(self);
+  overlay->blink_timer_.Fired();
+  // The step due now, whether the timer ran a little early (its whole milliseconds) or late: a
+  // late one skips to the level due instead of catching up.
+  const std::int64_t step_us = overlay->blink_step_.count() * 1000;
+  const std::int64_t index = (g_get_monotonic_time() - overlay->blink_start_ + 1000) / step_us;
+  const auto& levels = overlay->blink_levels_;
+  overlay->Show(levels[static_cast<std::size_t>(index) % levels.size()]);
+  overlay->ScheduleStep(index + 1);
+  return G_SOURCE_REMOVE;
 }
 
 gboolean BulbOverlay::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {

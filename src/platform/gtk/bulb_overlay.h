@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,7 @@ class BulbOverlay : public platform::BulbLight {
 
   Status SetPicture(const BulbPicture& picture) override;
   Status SetLevel(double level) override;
+  Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) override;
   void Hide() override;
 
  private:
@@ -31,6 +34,10 @@ class BulbOverlay : public platform::BulbLight {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
   };
 
+  void Show(double level);
+  // Arms the timer for step `index` of the blink, counted from its start.
+  void ScheduleStep(std::int64_t index);
+  static gboolean OnStep(gpointer self);
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
   static void OnPageLoad(GtkWidget* page, int event, gpointer self);
 
@@ -40,6 +47,10 @@ class BulbOverlay : public platform::BulbLight {
   double picture_left_ = 0;  // where the picture lies within `light_`
   double picture_top_ = 0;
   double level_ = -1;  // none shown yet
+  std::vector<double> blink_levels_;
+  std::chrono::milliseconds blink_step_{};
+  std::int64_t blink_start_ = 0;  // monotonic µs
+  Timeout blink_timer_;
   std::vector<SignalConnection> connections_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <glib-object.h>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -75,6 +76,33 @@ class SignalConnection {
  private:
   mutable GWeakRef sender_;
   gulong id_ = 0;
+};
+
+// One pending GLib timeout, removed when this goes: its callback never outlives what it calls.
+class Timeout {
+ public:
+  Timeout() = default;
+  Timeout(std::chrono::milliseconds delay, GSourceFunc callback, gpointer data)
+      : id_(g_timeout_add(static_cast<guint>(delay.count()), callback, data)) {}
+  ~Timeout() { Cancel(); }
+  Timeout(Timeout&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+  Timeout& operator=(Timeout&& other) noexcept {
+    if (this != &other) {
+      Cancel();
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+
+  void Cancel() {
+    if (id_ != 0)
+      g_source_remove(std::exchange(id_, 0));
+  }
+  // Called from the callback that returns G_SOURCE_REMOVE: GLib removes the source itself.
+  void Fired() { id_ = 0; }
+
+ private:
+  guint id_ = 0;
 };
 
 }  // namespace countdeck::platform::gtk
