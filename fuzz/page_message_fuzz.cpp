@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/status_bulb_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
@@ -43,14 +45,27 @@ const std::vector<std::string_view>& Commands() {
   static const std::vector<std::string_view> commands = [] {
     std::vector<std::string_view> all(WindowOperationNames().begin(), WindowOperationNames().end());
     all.push_back(countdeck::kExecuteActionCommand);
+    all.push_back(countdeck::kStatusBulbCommand);
     all.insert(all.end(), std::begin(kUnknownCommands), std::end(kUnknownCommands));
     return all;
   }();
   return commands;
 }
-constexpr std::string_view kArgumentNames[] = {"width", "height", "x", "y", "value", "action"};
-constexpr std::string_view kTexts[] = {"shutdown",   "restart", "sleep", "Shutdown",
-                                       "shutdown\n", "main",    ""};
+constexpr std::string_view kArgumentNames[] = {
+    "width", "height", "x",    "y",   "value",    "action",  "level",     "blink",     "stepMs",
+    "image", "scale",  "left", "top", "clipLeft", "clipTop", "clipWidth", "clipHeight"};
+constexpr std::string_view kTexts[] = {"shutdown",
+                                       "restart",
+                                       "sleep",
+                                       "Shutdown",
+                                       "shutdown\n",
+                                       "main",
+                                       "",
+                                       "1 0.55 0.1 0.55",
+                                       "1 0.5 ",
+                                       "data:image/png;base64,UE5HIQ==",
+                                       "data:image/png;base64,UE5HI",
+                                       "data:image/png;base64,"};
 constexpr std::string_view kLabels[] = {"main", "Main", "", "main ", "widget"};
 constexpr std::string_view kOrigins[] = {
     "countdeck://app", "countdeck://app/", "countdeck://App", "http://countdeck.app", "null", ""};
@@ -112,6 +127,34 @@ class RecordingWindow : public Window {
       return std::unexpected(status.error());
     return monitor;
   }
+};
+
+// Records what the status bulb's light was asked; refuses a picture as the input says.
+class RecordingLight : public BulbLight {
+ public:
+  bool refuse = false;
+  std::vector<std::string> calls;
+
+  Status SetPicture(const BulbPicture& picture) override {
+    if (!(picture.scale > 0) || !(picture.clip.width >= 0) || !(picture.clip.height >= 0))
+      calls.push_back("bad picture");
+    calls.push_back("picture");
+    if (refuse)
+      return std::unexpected("not a PNG");
+    return {};
+  }
+  Status SetLevel(double level) override {
+    calls.push_back(level >= 0 && level <= 1 ? "level" : "bad level");
+    return {};
+  }
+  Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) override {
+    const bool good = !levels.empty() && levels.size() <= 8 &&
+                      std::ranges::all_of(levels, [](double l) { return l >= 0 && l <= 1; }) &&
+                      step.count() >= 50 && step.count() <= 5000;
+    calls.push_back(good ? "blink" : "bad blink");
+    return {};
+  }
+  void Hide() override { calls.push_back("hide"); }
 };
 
 std::string ConsumeText(FuzzedDataProvider& in, std::span<const std::string_view> known) {
@@ -197,6 +240,7 @@ struct Outcome {
   const PostedMessage& message;
   const Reply& reply;
   const RecordingWindow& window;
+  const RecordingLight& light;
   bool tray_hosted;
 
   [[noreturn]] void Fail(std::string_view what) const {
@@ -307,6 +351,22 @@ struct Outcome {
       return ExpectError({"Unknown action"});
     }
 
+    if (*command == countdeck::kStatusBulbCommand) {
+      if (caller.origin != countdeck::kPageOrigin)
+        return ExpectError({*command, "origin"});
+      if (!window.calls.empty())
+        Fail("the bulb's light touched the window");
+      for (const std::string& call : light.calls) {
+        if (call.starts_with("bad"))
+          Fail("the light got " + call);
+      }
+      // A refusal shows no light; an answer of null shows, holds or hides it, last of its calls.
+      const bool shown = !light.calls.empty() && light.calls.back() != "picture";
+      if (reply ? *reply != "null" || !shown : shown)
+        Fail("the light's calls and the page's answer disagree");
+      return;
+    }
+
     const bool window_operation =
         std::ranges::find(WindowOperationNames(), *command) != WindowOperationNames().end();
     const bool granted = window_operation && caller.window_label == kMainWindowLabel &&
@@ -347,9 +407,15 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const countdeck::GrantTable grants = countdeck::BuildGrantTable(WindowOperationNames());
+  // The light is the one of this input: the table's handler finds it through this pointer.
+  static RecordingLight* current_light = nullptr;
   static const CommandTable commands = [] {
     CommandTable table;
     table.Add(std::string(countdeck::kExecuteActionCommand), countdeck::bridge::PowerActionCommand);
+    table.Add(std::string(countdeck::kStatusBulbCommand),
+              [](const PageArgs& args, const PageReply& reply) {
+                countdeck::bridge::StatusBulbCommand (*current_light)(args, reply);
+              });
     return table;
   }();
 
@@ -357,11 +423,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Caller caller{ConsumeText(in, kLabels), ConsumeText(in, kLabels),
                       ConsumeText(in, kOrigins)};
   RecordingWindow window;
+  RecordingLight light;
   window.fail = in.ConsumeIntegralInRange(0, 7) == 0;
+  light.refuse = in.ConsumeIntegralInRange(0, 3) == 0;
   if (in.ConsumeIntegralInRange(0, 7) == 0)
     window.monitor = std::unexpected("window gone");
   else
     window.monitor = ConsumeMonitor(in);
+  current_light = &light;
   const bool tray_hosted = in.ConsumeBool();
   const PostedMessage message = ConsumeMessage(in);
 
@@ -379,6 +448,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "no answer to the page\n");
     std::abort();
   }
-  Outcome{caller, message, *reply, window, tray_hosted}.Check();
+  Outcome{caller, message, *reply, window, light, tray_hosted}.Check();
   return 0;
 }
