@@ -5,11 +5,12 @@ import type { Timers } from '../ports/console-ports'
 /**
  * The status bulb's fade, from full to 10 % and back every 0.8 s, drawn in four levels. Each
  * level change costs the engine one update, so the bulb changes five times a second instead of
- * at the display's frame rate.
+ * at the display's frame rate. The host's light blinks through the same levels.
  */
 export const BLINK_LEVELS = [1, 0.55, 0.1, 0.55] as const
 export const BLINK_CYCLE_MS = 800
-const STEP_MS = BLINK_CYCLE_MS / BLINK_LEVELS.length
+/** How long each level shows. */
+export const BLINK_STEP_MS = BLINK_CYCLE_MS / BLINK_LEVELS.length
 
 /** Where the blink's levels go: a level from 0 to 1, or null when the blink ends there. */
 export type BlinkOutput = (level: number | null) => void
@@ -22,47 +23,45 @@ export function opacityOf(element: Readonly<Ref<HTMLElement | null>>): BlinkOutp
 }
 
 /**
- * Blinks while `output` names where the levels go, null when nothing blinks: the levels step
- * from full on a schedule that does not drift. When the output changes, the old one gets null and
- * the new one the level due now, in the same cycle.
+ * Blinks `output` while `running` holds: the levels step from full on a schedule that does not
+ * drift. When it stops, the output gets null.
  */
-export function useBlink(output: () => BlinkOutput | null, timers: Timers): void {
+export function useBlink(running: () => boolean, output: BlinkOutput, timers: Timers): void {
   let handle: unknown = null
   let started = 0
-  let target: BlinkOutput | null = null
   let shown: number | null = null
 
   // Sent only when the level changes: an unchanged level costs no update.
   function show(level: number | null): void {
-    if (!target || level === shown) return
+    if (level === shown) return
     shown = level
-    target(level)
+    output(level)
   }
 
   // A late timer skips to the level due now instead of catching up in a burst; one that runs a
   // little early, sharing a task with the display's tick, shows the level it was scheduled for.
   function next(): void {
-    const step = Math.floor((timers.now() - started + SHARED_TASK_MS) / STEP_MS)
+    const step = Math.floor((timers.now() - started + SHARED_TASK_MS) / BLINK_STEP_MS)
     show(BLINK_LEVELS[step % BLINK_LEVELS.length] ?? 1)
-    handle = timers.setTimeout(next, Math.max(0, started + (step + 1) * STEP_MS - timers.now()))
+    handle = timers.setTimeout(
+      next,
+      Math.max(0, started + (step + 1) * BLINK_STEP_MS - timers.now()),
+    )
   }
 
   function stop(): void {
-    if (handle !== null) timers.clearTimeout(handle)
+    if (handle === null) return
+    timers.clearTimeout(handle)
     handle = null
     show(null)
   }
 
   watch(
-    output,
-    (to) => {
-      if (to === target) return
-      const running = handle !== null
-      stop()
-      target = to
-      shown = null
-      if (!to) return
-      if (!running) started = timers.now()
+    running,
+    (on) => {
+      if (!on) return stop()
+      if (handle !== null) return
+      started = timers.now()
       next()
     },
     { immediate: true, flush: 'post' },

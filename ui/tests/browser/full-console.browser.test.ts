@@ -174,41 +174,57 @@ describe('status bulb and flashes', () => {
 
   const bulbCalls = () =>
     console_.hostCalls.filter((call) => call.cmd === 'status_bulb').map((call) => call.args)
-  const sentLevels = () => bulbCalls().map((args) => args.level)
+  // Each call to the host's light: 'blink', or the level it was given (null takes it away).
+  const sent = () => bulbCalls().map((args) => ('blink' in args ? 'blink' : args.level))
+  const blinkCall = { blink: '1 0.55 0.1 0.55', stepMs: 200 }
   const pageBulbHidden = (page: Page) =>
     page
       .locator('.status-indicator .bulb-v11')
       .evaluate((bulb) => getComputedStyle(bulb).visibility === 'hidden')
   const pictureKeys = [
+    'blink',
     'clipHeight',
     'clipLeft',
     'clipTop',
     'clipWidth',
     'image',
     'left',
-    'level',
     'scale',
+    'stepMs',
     'top',
   ]
 
-  test("the running bulb's four levels every 0.8 s go to the host's light, the picture first, the page's bulb hidden; a pause takes the light away", async () => {
+  test("the running bulb blinks in the host's light from one call, the page's bulb hidden and its own timer stopped; a pause takes the light away", async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
-    await eventually(sentLevels).toEqual([1])
-    for (let step = 2; step <= 5; step += 1) {
-      await page.clock.runFor(200)
-      await eventually(() => sentLevels().length).toBe(step)
-    }
-    expect(sentLevels()).toEqual([1, 0.55, 0.1, 0.55, 1])
+    await eventually(sent).toEqual(['blink'])
+    expect(bulbCalls()[0]).toMatchObject(blinkCall)
     expect(Object.keys(bulbCalls()[0]!).sort()).toEqual(pictureKeys)
-    expect(bulbCalls().slice(1)).toEqual([0.55, 0.1, 0.55, 1].map((level) => ({ level })))
-    // The page draws nothing at the steps: its bulb is hidden and keeps its own opacity.
     expect(await pageBulbHidden(page)).toBe(true)
+    // The page neither calls the host nor writes its bulb's style at the steps.
+    type Counted = Window & { bulbStyleWrites?: number }
+    await page.locator('.status-indicator .bulb-v11').evaluate((bulb) => {
+      const counted = window as Counted
+      counted.bulbStyleWrites = 0
+      new MutationObserver((records) => {
+        counted.bulbStyleWrites! += records.length
+      }).observe(bulb, { attributeFilter: ['style'] })
+    })
+    await page.clock.runFor(2000)
+    expect(sent()).toEqual(['blink'])
+    expect(await page.evaluate(() => (window as Counted).bulbStyleWrites)).toBe(0)
     expect(await bulbLook(page)).toEqual(['', 0, '1'])
+
     await typeKeys(page, ['p'])
-    await eventually(() => sentLevels().at(-1)).toBe(null)
+    await eventually(sent).toEqual(['blink', null])
+    expect(bulbCalls()[1]).toEqual({ level: null })
     expect(await pageBulbHidden(page)).toBe(false)
     expect(await bulbLook(page)).toEqual(['', 0, '1'])
+    await typeKeys(page, ['p'])
+    await eventually(sent).toEqual(['blink', null, 'blink'])
+    expect(bulbCalls()[2]).toEqual(bulbCalls()[0])
+    await page.clock.runFor(1000)
+    expect(sent()).toEqual(['blink', null, 'blink'])
   })
 
   test('when the host cannot draw the light, the page blinks its own bulb in four levels every 0.8 s', async () => {
@@ -222,61 +238,65 @@ describe('status bulb and flashes', () => {
     }
     expect(levels).toEqual(['1', '0.55', '0.1', '0.55', '1'])
     expect(await pageBulbHidden(page)).toBe(false)
-    // The picture was refused; the light is taken away once more in case, and then left alone.
-    expect(sentLevels()).toEqual([1, null])
+    // The blink was refused; the light is taken away once more in case, and then left alone.
+    expect(sent()).toEqual(['blink', null])
     await typeKeys(page, ['p'])
     await eventually(() => bulbLook(page)).toEqual(['', 0, '1'])
     await typeKeys(page, ['p'])
     await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
-    expect(sentLevels()).toEqual([1, null])
+    expect(sent()).toEqual(['blink', null])
   })
 
   test('while the settings dialog is open or the page is hidden, the host draws no light', async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
-    await eventually(sentLevels).toEqual([1])
-    await page.clock.runFor(200)
-    await eventually(sentLevels).toEqual([1, 0.55])
+    await eventually(sent).toEqual(['blink'])
 
-    // The dialog lies over the display: the page blinks its own bulb, in the same cycle.
+    // The dialog lies over the display: the page blinks its own bulb, from full.
     await page.getByLabel('System Settings').click()
-    await eventually(sentLevels).toEqual([1, 0.55, null])
-    await eventually(() => bulbLook(page)).toEqual(['0.55', 0, '0.55'])
+    await eventually(sent).toEqual(['blink', null])
+    await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
     expect(await pageBulbHidden(page)).toBe(false)
     await page.clock.runFor(200)
-    await eventually(() => bulbLook(page)).toEqual(['0.1', 0, '0.1'])
-    expect(sentLevels()).toEqual([1, 0.55, null])
+    await eventually(() => bulbLook(page)).toEqual(['0.55', 0, '0.55'])
+    expect(sent()).toEqual(['blink', null])
 
-    // Closed again, the host gets the picture again at the level due.
+    // Closed again, the host blinks the same picture and the page's bulb has its opacity back.
     await typeKeys(page, ['Escape'])
-    await eventually(() => bulbCalls().length).toBe(4)
-    expect(bulbCalls()[3]).toMatchObject({ level: 0.1, image: bulbCalls()[0]!.image })
+    await eventually(sent).toEqual(['blink', null, 'blink'])
+    expect(bulbCalls()[2]).toEqual(bulbCalls()[0])
     await eventually(() => pageBulbHidden(page)).toBe(true)
+    expect(await bulbLook(page)).toEqual(['', 0, '1'])
 
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true })
-      document.dispatchEvent(new Event('visibilitychange'))
-    })
-    await eventually(() => sentLevels().at(-1)).toBe(null)
+    const setVisibility = (state: string) =>
+      page.evaluate((state) => {
+        Object.defineProperty(document, 'visibilityState', { value: state, configurable: true })
+        document.dispatchEvent(new Event('visibilitychange'))
+      }, state)
+    await setVisibility('hidden')
+    await eventually(sent).toEqual(['blink', null, 'blink', null])
     await page.clock.runFor(1000)
-    expect(sentLevels()).toEqual([1, 0.55, null, 0.1, null])
+    expect(sent()).toEqual(['blink', null, 'blink', null])
+    expect(await bulbLook(page)).toEqual(['', 0, '1'])
+    await setVisibility('visible')
+    await eventually(sent).toEqual(['blink', null, 'blink', null, 'blink'])
   })
 
   test('when the full console gives way to the compact widget, the light goes with it', async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
-    await eventually(sentLevels).toEqual([1])
+    await eventually(sent).toEqual(['blink'])
     await page.getByTitle('Minimize to Tray').click()
     await page.locator('.compact-widget').waitFor()
-    await eventually(sentLevels).toEqual([1, null])
+    await eventually(sent).toEqual(['blink', null])
     await page.clock.runFor(1000)
-    expect(sentLevels()).toEqual([1, null])
+    expect(sent()).toEqual(['blink', null])
   })
 
   test("the host's picture is the lit bulb, placed on the page's bulb and clipped to the display's padding box", async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
-    await eventually(sentLevels).toEqual([1])
+    await eventually(sent).toEqual(['blink'])
     const place = () =>
       page.evaluate(() => {
         const face = document.querySelector('.status-indicator .bulb-v11')!.getBoundingClientRect()
@@ -292,7 +312,7 @@ describe('status bulb and flashes', () => {
         }
       })
     const first = bulbCalls()[0]!
-    expect(first).toMatchObject({ level: 1, scale: 1, ...(await place()) })
+    expect(first).toMatchObject({ ...blinkCall, scale: 1, ...(await place()) })
 
     const picture = await page.evaluate(async (image) => {
       const loaded = new Image()
@@ -322,10 +342,10 @@ describe('status bulb and flashes', () => {
     expect(far).toBeGreaterThan(edge!)
     expect(edge).toBeLessThan(3)
 
-    // A resized window may move the bulb: the host gets the place again.
+    // A resized window may move the bulb: the host blinks it again in the new place.
     await page.setViewportSize({ width: 700, height: 780 })
     await eventually(() => bulbCalls().length).toBe(2)
-    expect(bulbCalls()[1]).toMatchObject({ level: 1, image: first.image, ...(await place()) })
+    expect(bulbCalls()[1]).toMatchObject({ ...blinkCall, image: first.image, ...(await place()) })
     expect(bulbCalls()[1]!.left).not.toBe(first.left)
   })
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { computed, effectScope, nextTick, ref, shallowRef, watchEffect } from 'vue'
-import { BLINK_LEVELS, opacityOf, useBlink, type BlinkOutput } from '../../src/views/blink'
+import { BLINK_LEVELS, opacityOf, useBlink } from '../../src/views/blink'
 import { holdWhileHidden } from '../../src/views/page-state'
 import { createConsole, lateTimers, typeEntry } from './fakes'
 
@@ -63,7 +63,7 @@ describe('status bulb blink', () => {
     const running = ref(true)
     const toElement = opacityOf(element)
     const scope = effectScope()
-    scope.run(() => useBlink(() => (running.value ? toElement : null), lateTimers(7)))
+    scope.run(() => useBlink(() => running.value, toElement, lateTimers(7)))
     await nextTick()
     await vi.advanceTimersByTimeAsync(1610)
     expect(writes).toEqual([
@@ -85,6 +85,16 @@ describe('status bulb blink', () => {
     await vi.advanceTimersByTimeAsync(2000)
     // Back to its own (full) opacity, and no timer left running.
     expect([writes, vi.getTimerCount()]).toEqual([[[1610, '']], 0])
+
+    // Started again, it starts from full.
+    writes.length = 0
+    running.value = true
+    await nextTick()
+    await vi.advanceTimersByTimeAsync(210)
+    expect(writes).toEqual([
+      [3610, '1'],
+      [3817, '0.55'],
+    ])
     scope.stop()
   })
 
@@ -92,45 +102,10 @@ describe('status bulb blink', () => {
     const element = bulb()
     const toElement = opacityOf(element)
     const scope = effectScope()
-    scope.run(() => useBlink(() => toElement, lateTimers(0)))
+    scope.run(() => useBlink(() => true, toElement, lateTimers(0)))
     await nextTick()
     expect(vi.getTimerCount()).toBe(1)
     scope.stop()
     expect([vi.getTimerCount(), element.value!.style.opacity]).toEqual([0, ''])
-  })
-
-  it('moves to another output in the same cycle: the old one gets null, the new one the level due', async () => {
-    const sent: [string, number | null][] = []
-    const outputs: Record<string, BlinkOutput> = {
-      page: (level) => sent.push(['page', level]),
-      host: (level) => sent.push(['host', level]),
-    }
-    const current = ref<string | null>('host')
-    const scope = effectScope()
-    scope.run(() =>
-      useBlink(
-        () => (current.value === null ? null : (outputs[current.value] ?? null)),
-        lateTimers(0),
-      ),
-    )
-    await nextTick()
-    await vi.advanceTimersByTimeAsync(450)
-    current.value = 'page'
-    await nextTick()
-    await vi.advanceTimersByTimeAsync(200)
-    current.value = null
-    await nextTick()
-    await vi.advanceTimersByTimeAsync(1000)
-    expect(sent).toEqual([
-      ['host', 1],
-      ['host', 0.55],
-      ['host', 0.1],
-      ['host', null],
-      ['page', 0.1],
-      ['page', 0.55],
-      ['page', null],
-    ])
-    expect(vi.getTimerCount()).toBe(0)
-    scope.stop()
   })
 })

@@ -80,7 +80,7 @@ describe('page timers sharing a task', () => {
     const tick = startTickTimer(timers, () => changedIn.add(tasks.current))
     const scope = effectScope()
     const toElement = opacityOf(element)
-    scope.run(() => useBlink(() => toElement, timers))
+    scope.run(() => useBlink(() => true, toElement, timers))
     await nextTick()
     changedIn.clear()
     await vi.advanceTimersByTimeAsync(4000)

@@ -1,5 +1,6 @@
 // The status bulb's light drawn by the host in a layer over the page, so that the bulb's blink
-// costs the web engine no update. The page keeps the blink itself and sends only its levels.
+// costs the web engine no update. The host runs the blink's timer too: the page sends one call
+// when the blink starts and one when it ends.
 import { hasHost, invoke, type Invoke } from './bridge'
 
 /** The lit bulb's picture and where the host draws it, in CSS pixels of the page's viewport. */
@@ -18,10 +19,9 @@ export interface BulbPicture {
 }
 
 export interface BulbLight {
-  /** Gives the picture and its place, and shows it at `level` (0 to 1). */
-  show(picture: BulbPicture, level: number): Promise<void>
-  /** Shows the picture given last at another level. */
-  level(level: number): Promise<void>
+  /** Gives the picture and its place, and blinks it through `levels` (0 to 1), from the first
+   * one now, a step every `stepMs`, until hidden or told again. */
+  blink(picture: BulbPicture, levels: readonly number[], stepMs: number): Promise<void>
   /** Takes the light away. */
   hide(): Promise<void>
 }
@@ -34,8 +34,7 @@ export function hostBulbLight(call: Invoke = invoke): BulbLight | null {
     await call('status_bulb', args)
   }
   return {
-    show: (picture, level) => send({ level, ...picture }),
-    level: (level) => send({ level }),
+    blink: (picture, levels, stepMs) => send({ blink: levels.join(' '), stepMs, ...picture }),
     hide: () => send({ level: null }),
   }
 }
