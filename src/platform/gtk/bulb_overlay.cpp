@@ -62,11 +62,11 @@ Status BulbOverlay::SetPicture(const BulbPicture& picture) {
   picture_.reset(gdk_cairo_surface_create_from_pixbuf(pixbuf->get(), 1, nullptr));
   cairo_surface_set_device_scale(picture_.get(), picture.scale, picture.scale);
 
-  // The light covers the picture where it lies within the clip, in whole pixels.
+  // The light covers the picture where it lies within the clip and the view, in whole pixels.
   const double width = gdk_pixbuf_get_width(pixbuf->get()) / picture.scale;
   const double height = gdk_pixbuf_get_height(pixbuf->get()) / picture.scale;
-  const double left = std::max(picture.left, picture.clip.left);
-  const double top = std::max(picture.top, picture.clip.top);
+  const double left = std::max({picture.left, picture.clip.left, 0.0});
+  const double top = std::max({picture.top, picture.clip.top, 0.0});
   const double right = std::min(picture.left + width, picture.clip.left + picture.clip.width);
   const double bottom = std::min(picture.top + height, picture.clip.top + picture.clip.height);
   const int x = static_cast<int>(std::floor(left));
