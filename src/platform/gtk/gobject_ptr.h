@@ -1,5 +1,5 @@
-// Owning pointers for GObjects and owned signal connections: ownership shows at the call, and a
-// handler never outlives the object it calls back into.
+// Owning pointers for GObjects, owned signal connections and timeouts: ownership shows at the
+// call, and a handler never outlives the object it calls back into.
 #pragma once
 
 #include <glib-object.h>
