@@ -12,30 +12,24 @@ export const BLINK_CYCLE_MS = 800
 /** How long each level shows. */
 export const BLINK_STEP_MS = BLINK_CYCLE_MS / BLINK_LEVELS.length
 
-/** Where the blink's levels go: a level from 0 to 1, or null when the blink ends there. */
-export type BlinkOutput = (level: number | null) => void
-
-/** Blinks `element` by its opacity; null gives the element its own opacity back. */
-export function opacityOf(element: Readonly<Ref<HTMLElement | null>>): BlinkOutput {
-  return (level) => {
-    if (element.value) element.value.style.opacity = level === null ? '' : String(level)
-  }
-}
-
 /**
- * Blinks `output` while `running` holds: the levels step from full on a schedule that does not
- * drift. When it stops, the output gets null.
+ * Blinks `element` while `running` holds: its opacity steps through the levels from full on a
+ * schedule that does not drift. When it stops, the element's own opacity is back.
  */
-export function useBlink(running: () => boolean, output: BlinkOutput, timers: Timers): void {
+export function useBlink(
+  element: Readonly<Ref<HTMLElement | null>>,
+  running: () => boolean,
+  timers: Timers,
+): void {
   let handle: unknown = null
   let started = 0
   let shown: number | null = null
 
-  // Sent only when the level changes: an unchanged level costs no update.
+  // Written only when the level changes: an unchanged level costs no update.
   function show(level: number | null): void {
     if (level === shown) return
     shown = level
-    output(level)
+    if (element.value) element.value.style.opacity = level === null ? '' : String(level)
   }
 
   // A late timer skips to the level due now instead of catching up in a burst; one that runs a

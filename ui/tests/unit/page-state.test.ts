@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { computed, effectScope, nextTick, ref, shallowRef, watchEffect } from 'vue'
-import { BLINK_LEVELS, opacityOf, useBlink } from '../../src/views/blink'
+import { BLINK_LEVELS, useBlink } from '../../src/views/blink'
 import { holdWhileHidden } from '../../src/views/page-state'
 import { createConsole, lateTimers, typeEntry } from './fakes'
 
@@ -61,9 +61,8 @@ describe('status bulb blink', () => {
       },
     })
     const running = ref(true)
-    const toElement = opacityOf(element)
     const scope = effectScope()
-    scope.run(() => useBlink(() => running.value, toElement, lateTimers(7)))
+    scope.run(() => useBlink(element, () => running.value, lateTimers(7)))
     await nextTick()
     await vi.advanceTimersByTimeAsync(1610)
     expect(writes).toEqual([
@@ -100,9 +99,8 @@ describe('status bulb blink', () => {
 
   it('stops with its scope', async () => {
     const element = bulb()
-    const toElement = opacityOf(element)
     const scope = effectScope()
-    scope.run(() => useBlink(() => true, toElement, lateTimers(0)))
+    scope.run(() => useBlink(element, () => true, lateTimers(0)))
     await nextTick()
     expect(vi.getTimerCount()).toBe(1)
     scope.stop()

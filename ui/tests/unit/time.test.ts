@@ -3,7 +3,7 @@ import { effectScope, nextTick, ref } from 'vue'
 import { SHARED_TASK_MS, sharedTaskTimers } from '../../src/adapters/time'
 import { startTickTimer } from '../../src/controller/tick-timer'
 import type { Timers } from '../../src/ports/console-ports'
-import { opacityOf, useBlink } from '../../src/views/blink'
+import { useBlink } from '../../src/views/blink'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => vi.useRealTimers())
@@ -79,8 +79,7 @@ describe('page timers sharing a task', () => {
     // As on the page: the tick starts with the sequence and the bulb lights in the same moment.
     const tick = startTickTimer(timers, () => changedIn.add(tasks.current))
     const scope = effectScope()
-    const toElement = opacityOf(element)
-    scope.run(() => useBlink(() => true, toElement, timers))
+    scope.run(() => useBlink(element, () => true, timers))
     await nextTick()
     changedIn.clear()
     await vi.advanceTimersByTimeAsync(4000)
