@@ -11,10 +11,8 @@ namespace {
 
 std::string Problem(std::string_view command, std::string_view name, std::string_view wanted,
                     const JsValue* found) {
-  std::string text = "invalid args `" + std::string(name) + "` for command `" +
-                     std::string(command) + "`: expected " + std::string(wanted);
-  text += found == nullptr ? ", found nothing" : ", found " + JsTypeName(*found);
-  return text;
+  return InvalidArgument(command, name, wanted) +
+         (found == nullptr ? ", found nothing" : ", found " + JsTypeName(*found));
 }
 
 template <typename T>
@@ -31,14 +29,28 @@ std::expected<T, std::string> Read(const PageArgs& args, std::string_view name,
 
 }  // namespace
 
+std::string InvalidArgument(std::string_view command, std::string_view name,
+                            std::string_view wanted) {
+  return "invalid args `" + std::string(name) + "` for command `" + std::string(command) +
+         "`: expected " + std::string(wanted);
+}
+
 std::expected<double, std::string> NumberArgument(const PageArgs& args, std::string_view name,
                                                   std::string_view command) {
   auto number = Read<double>(args, name, command, "a finite number");
   if (number && !std::isfinite(*number)) {
-    return std::unexpected("invalid args `" + std::string(name) + "` for command `" +
-                           std::string(command) + "`: expected a finite number");
+    return std::unexpected(InvalidArgument(command, name, "a finite number"));
   }
   return number;
+}
+
+std::expected<double, std::string> NumberArgumentWithin(const PageArgs& args, std::string_view name,
+                                                        std::string_view command, double lowest,
+                                                        double highest, std::string_view wanted) {
+  const auto number = NumberArgument(args, name, command);
+  if (!number || (*number >= lowest && *number <= highest))
+    return number;
+  return std::unexpected(InvalidArgument(command, name, wanted) + ", found " + NumberText(*number));
 }
 
 std::expected<bool, std::string> BooleanArgument(const PageArgs& args, std::string_view name,

@@ -1,6 +1,7 @@
-// Type names for error texts, and JSON string literals for replies.
+// Type names for error texts, JSON string literals for replies, and numbers as text.
 #include "bridge/page_values.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace countdeck::bridge {
@@ -52,6 +53,11 @@ std::string JsonString(std::string_view text) {
   }
   out += '"';
   return out;
+}
+
+std::string NumberText(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 }  // namespace countdeck::bridge

@@ -14,4 +14,7 @@ std::string JsTypeName(const platform::JsValue& value);
 // A JSON string literal holding the text.
 std::string JsonString(std::string_view text);
 
+// The shortest text that reads back as `value`, as JSON and error texts write a number.
+std::string NumberText(double value);
+
 }  // namespace countdeck::bridge

@@ -48,8 +48,8 @@ std::string_view AnswerFor(WarningEnd end) {
 platform::Result<PowerWarning> PowerWarningFor(std::string_view action, double seconds) {
   if (!(seconds >= 1 && seconds <= kLongestCountdown) || std::floor(seconds) != seconds) {
     return std::unexpected(
-        "invalid args `seconds` for command `" + std::string(kPowerWarningCommand) +
-        "`: expected whole seconds from 1 to " + std::to_string(kLongestCountdown));
+        InvalidArgument(kPowerWarningCommand, "seconds",
+                        "whole seconds from 1 to " + std::to_string(kLongestCountdown)));
   }
   const std::string time_left = std::to_string(static_cast<long long>(seconds)) + " s";
   for (const ActionWords& words : kActions) {

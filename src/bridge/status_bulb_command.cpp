@@ -30,8 +30,7 @@ constexpr double kLargestLength = 1 << 14;
 constexpr std::size_t kMostLevels = 8;
 
 std::string Invalid(std::string_view name, std::string_view wanted) {
-  return "invalid args `" + std::string(name) + "` for command `" + std::string(kCommand) +
-         "`: expected " + std::string(wanted);
+  return InvalidArgument(kCommand, name, wanted);
 }
 
 // Standard base64 with its padding, nothing else in between.
@@ -71,10 +70,7 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
 // A number from `lowest` to `highest`, which `wanted` says in words.
 std::expected<double, std::string> Bounded(const PageArgs& args, std::string_view name,
                                            double lowest, double highest, std::string_view wanted) {
-  auto value = NumberArgument(args, name, kCommand);
-  if (value && (*value < lowest || *value > highest))
-    return std::unexpected(Invalid(name, wanted));
-  return value;
+  return NumberArgumentWithin(args, name, kCommand, lowest, highest, wanted);
 }
 
 // One to eight levels from 0 to 1, each followed by a single space but the last.

@@ -2,7 +2,6 @@
 #include "bridge/window_bounds.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "bridge/page_arguments.h"
@@ -10,20 +9,12 @@
 namespace countdeck::bridge {
 namespace {
 
-std::string Number(double value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
 std::expected<double, std::string> NumberBetween(const platform::PageArgs& args,
                                                  std::string_view name, std::string_view command,
                                                  double lowest, double highest) {
-  const auto number = NumberArgument(args, name, command);
-  if (!number || (*number >= lowest && *number <= highest))
-    return number;
-  return std::unexpected("invalid args `" + std::string(name) + "` for command `" +
-                         std::string(command) + "`: expected a number of logical pixels from " +
-                         Number(lowest) + " to " + Number(highest) + ", found " + Number(*number));
+  return NumberArgumentWithin(
+      args, name, command, lowest, highest,
+      "a number of logical pixels from " + NumberText(lowest) + " to " + NumberText(highest));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "bridge/page_arguments.h"
 #include "bridge/window_bounds.h"
@@ -95,12 +94,6 @@ constexpr auto kWindowOperationNames = [] {
   return names;
 }();
 
-std::string Number(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 }  // namespace
 
 std::string MonitorJson(const platform::Monitor& monitor) {
@@ -108,7 +101,7 @@ std::string MonitorJson(const platform::Monitor& monitor) {
          ",\"y\":" + std::to_string(monitor.y) +
          "},\"size\":{\"width\":" + std::to_string(monitor.width) +
          ",\"height\":" + std::to_string(monitor.height) +
-         "},\"scaleFactor\":" + Number(monitor.scale_factor) + "}";
+         "},\"scaleFactor\":" + NumberText(monitor.scale_factor) + "}";
 }
 
 std::span<const WindowOperation> WindowOperations() {
