@@ -1,40 +1,107 @@
 // Watches the X screen from outside until the console's orange digits are on it, then prints the
 // moment (CLOCK_MONOTONIC seconds, the clock the benchmark script starts programs by) and exits.
+// It reads only what X damage says has changed since its last look and keeps a map of the orange
+// pixels, so it costs the machine little while the program it times starts: a watcher that grabbed
+// and scanned the whole screen every few milliseconds took a large share of the machine's two cores
+// from the very start it was timing.
 // Usage: countdeck_frame_watch [--min-pixels N] [--timeout SECONDS]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
+#include <vector>
 
 #include "x_watch.h"
 
 namespace {
 
-// The display's digit colour is #ff5e00; its glow and anti-aliasing stay near that hue.
-bool IsDigitOrange(unsigned long pixel, const XImage& image) {
-  const auto channel = [pixel](unsigned long mask) {
-    unsigned long value = pixel & mask;
-    while (mask != 0 && (mask & 1) == 0) {
-      mask >>= 1;
-      value >>= 1;
-    }
-    return value;
-  };
-  const unsigned long r = channel(image.red_mask);
-  const unsigned long g = channel(image.green_mask);
-  const unsigned long b = channel(image.blue_mask);
-  return r >= 200 && g >= 50 && g <= 150 && b <= 70;
-}
-
-using countdeck::bench::Now;
+// Damage is all the watcher needs; a full look this often guards against any it missed.
+constexpr double kFullLookSeconds = 0.25;
 
 struct ImageDestroyer {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
+using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
+
+struct RegionDestroyer {
+  Display* display;
+  void operator()(XserverRegion* region) const { XFixesDestroyRegion(display, *region); }
+};
+
+struct XFreer {
+  void operator()(void* data) const { XFree(data); }
+};
+
+unsigned Shift(unsigned long mask) {
+  unsigned shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+// Which pixels of the screen show the digits' orange, updated one changed rectangle at a time.
+class OrangeMap {
+ public:
+  OrangeMap(Display* display, Window root, int width, int height)
+      : display_(display),
+        root_(root),
+        width_(width),
+        height_(height),
+        orange_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
+
+  long count() const { return count_; }
+
+  void LookAt(int x, int y, int width, int height) {
+    x = std::clamp(x, 0, width_);
+    y = std::clamp(y, 0, height_);
+    width = std::min(width, width_ - x);
+    height = std::min(height, height_ - y);
+    if (width <= 0 || height <= 0)
+      return;
+    ImagePtr image(XGetImage(display_, root_, x, y, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), AllPlanes, ZPixmap));
+    if (!image)
+      return;
+    const unsigned red = Shift(image->red_mask);
+    const unsigned green = Shift(image->green_mask);
+    const unsigned blue = Shift(image->blue_mask);
+    for (int row = 0; row < height; ++row) {
+      unsigned char* cell = &orange_[static_cast<std::size_t>(y + row) * width_ + x];
+      for (int column = 0; column < width; ++column, ++cell) {
+        const unsigned long pixel = XGetPixel(image.get(), column, row);
+        const unsigned long r = (pixel & image->red_mask) >> red;
+        const unsigned long g = (pixel & image->green_mask) >> green;
+        const unsigned long b = (pixel & image->blue_mask) >> blue;
+        // The display's digit colour is #ff5e00; its glow and anti-aliasing stay near that hue.
+        const unsigned char now = r >= 200 && g >= 50 && g <= 150 && b <= 70 ? 1 : 0;
+        count_ += static_cast<long>(now) - static_cast<long>(*cell);
+        *cell = now;
+      }
+    }
+  }
+
+  void LookAtAll() { LookAt(0, 0, width_, height_); }
+
+ private:
+  Display* display_;
+  Window root_;
+  int width_;
+  int height_;
+  std::vector<unsigned char> orange_;
+  long count_ = 0;
+};
+
+using countdeck::bench::Now;
 
 }  // namespace
 
@@ -56,28 +123,62 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_watch: cannot open the display\n");
     return 2;
   }
+  int damage_event = 0;
+  int damage_error = 0;
+  int fixes_event = 0;
+  int fixes_error = 0;
+  if (!XDamageQueryExtension(display.get(), &damage_event, &damage_error) ||
+      !XFixesQueryExtension(display.get(), &fixes_event, &fixes_error)) {
+    std::fprintf(stderr, "frame_watch: the X server lacks the DAMAGE or XFIXES extension\n");
+    return 2;
+  }
   const Window root = DefaultRootWindow(display.get());
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display.get(), root, &attributes);
+  XWindowAttributes screen{};
+  XGetWindowAttributes(display.get(), root, &screen);
+  // Damage to the root window includes every window drawn on it.
+  const Damage damage = XDamageCreate(display.get(), root, XDamageReportNonEmpty);
+  XserverRegion changed_region = XFixesCreateRegion(display.get(), nullptr, 0);
+  const std::unique_ptr<XserverRegion, RegionDestroyer> region_owner(&changed_region,
+                                                                     {display.get()});
+  OrangeMap map(display.get(), root, screen.width, screen.height);
 
   const double deadline = Now() + timeout;
-  const timespec pause{0, 5'000'000};
+  bool changed = false;
+  double last_full_look = -kFullLookSeconds;
+  pollfd connection{ConnectionNumber(display.get()), POLLIN, 0};
   while (Now() < deadline) {
-    std::unique_ptr<XImage, ImageDestroyer> image(XGetImage(
-        display.get(), root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap));
-    const double taken = Now();
-    long orange = 0;
-    for (int y = 0; image && y < image->height && orange < min_pixels; ++y) {
-      for (int x = 0; x < image->width; ++x) {
-        if (IsDigitOrange(XGetPixel(image.get(), x, y), *image))
-          ++orange;
-      }
+    while (XPending(display.get()) > 0) {
+      XEvent event;
+      XNextEvent(display.get(), &event);
+      if (event.type == damage_event + XDamageNotify)
+        changed = true;
     }
-    if (orange >= min_pixels) {
-      std::printf("%.6f\n", taken);
+    // The moment the change was seen, before it is read: the drawing is on the screen by then.
+    const double now = Now();
+    if (now - last_full_look >= kFullLookSeconds) {
+      XDamageSubtract(display.get(), damage, None, None);
+      map.LookAtAll();
+      last_full_look = now;
+      changed = false;
+    } else if (changed) {
+      XDamageSubtract(display.get(), damage, None, changed_region);
+      int count = 0;
+      const std::unique_ptr<XRectangle, XFreer> rects(
+          XFixesFetchRegion(display.get(), changed_region, &count));
+      for (int i = 0; rects && i < count; ++i) {
+        const XRectangle& rect = rects.get()[i];
+        map.LookAt(rect.x, rect.y, rect.width, rect.height);
+      }
+      changed = false;
+    } else {
+      const double wait = std::min(last_full_look + kFullLookSeconds, deadline) - now;
+      poll(&connection, 1, static_cast<int>(std::max(1.0, wait * 1000.0)));
+      continue;
+    }
+    if (map.count() >= min_pixels) {
+      std::printf("%.6f\n", now);
       return 0;
     }
-    nanosleep(&pause, nullptr);
   }
   std::fprintf(stderr, "frame_watch: no digits on screen within %.0f s\n", timeout);
   return 1;
