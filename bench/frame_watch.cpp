@@ -31,11 +31,6 @@ struct ImageDestroyer {
 };
 using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
 
-struct RegionDestroyer {
-  Display* display;
-  void operator()(XserverRegion* region) const { XFixesDestroyRegion(display, *region); }
-};
-
 struct XFreer {
   void operator()(void* data) const { XFree(data); }
 };
@@ -135,11 +130,10 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(display.get());
   XWindowAttributes screen{};
   XGetWindowAttributes(display.get(), root, &screen);
-  // Damage to the root window includes every window drawn on it.
+  // Damage to the root window includes every window drawn on it. The damage and the region go
+  // with the connection.
   const Damage damage = XDamageCreate(display.get(), root, XDamageReportNonEmpty);
-  XserverRegion changed_region = XFixesCreateRegion(display.get(), nullptr, 0);
-  const std::unique_ptr<XserverRegion, RegionDestroyer> region_owner(&changed_region,
-                                                                     {display.get()});
+  const XserverRegion changed_region = XFixesCreateRegion(display.get(), nullptr, 0);
   OrangeMap map(display.get(), root, screen.width, screen.height);
 
   const double deadline = Now() + timeout;
