@@ -32,9 +32,13 @@ class FakeLight : public platform::BulbLight {
     return {};
   }
   Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) override {
+    // Appended a piece at a time: GCC 12 at -O3 reports a false overlap (-Wrestrict) in
+    // `" " + std::string&&` once it inlines the insert at the front.
     std::string call = "blink";
-    for (const double level : levels)
-      call += " " + std::to_string(level).substr(0, 4);
+    for (const double level : levels) {
+      call += ' ';
+      call += std::to_string(level).substr(0, 4);
+    }
     calls.push_back(call + " every " + std::to_string(step.count()) + " ms");
     return {};
   }
