@@ -1,6 +1,6 @@
 # How the tests are registered with CTest, so that each kind is declared one way.
 
-# A GoogleTest program of the unit tests: warnings as errors like every target of ours, its tests
+# A GoogleTest program of the unit tests: the warnings of every target of ours, its tests
 # labelled "unit" in CTest, and built by the countdeck_unit_tests target, which is what the
 # hardened stage builds and runs (ctest -L unit).
 function(countdeck_unit_tests target)
