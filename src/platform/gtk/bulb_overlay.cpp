@@ -6,34 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gtk/bulb_picture.h"
+
 namespace countdeck::platform::gtk {
-namespace {
-
-// The page's picture is a bulb and its halo; no sane one is larger.
-constexpr int kLargestPicturePixels = 1024;
-
-Result<GObjectPtr<GdkPixbuf>> DecodePng(const std::string& png) {
-  g_autoptr(GError) error = nullptr;
-  auto loader = AdoptRef(gdk_pixbuf_loader_new_with_type("png", &error));
-  if (!loader)
-    return std::unexpected(std::string("no PNG decoder: ") + error->message);
-  const bool read =
-      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(),
-                              &error) &&
-      gdk_pixbuf_loader_close(loader.get(), &error);
-  if (!read) {
-    gdk_pixbuf_loader_close(loader.get(), nullptr);
-    return std::unexpected(std::string("the bulb's picture is not a PNG: ") + error->message);
-  }
-  GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (pixbuf == nullptr || gdk_pixbuf_get_width(pixbuf) > kLargestPicturePixels ||
-      gdk_pixbuf_get_height(pixbuf) > kLargestPicturePixels) {
-    return std::unexpected(std::string("the bulb's picture is empty or too large"));
-  }
-  return AddRef(pixbuf);
-}
-
-}  // namespace
 
 BulbOverlay::BulbOverlay(GtkWidget* page)
     : overlay_(AdoptRef(GTK_OVERLAY(gtk_overlay_new()))), light_(AdoptRef(gtk_drawing_area_new())) {
@@ -56,7 +31,7 @@ BulbOverlay::~BulbOverlay() {
 }
 
 Status BulbOverlay::SetPicture(const BulbPicture& picture) {
-  auto pixbuf = DecodePng(picture.png);
+  auto pixbuf = DecodeBulbPicture(picture.png);
   if (!pixbuf)
     return std::unexpected(pixbuf.error());
   picture_.reset(gdk_cairo_surface_create_from_pixbuf(pixbuf->get(), 1, nullptr));

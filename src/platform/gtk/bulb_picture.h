@@ -1,0 +1,22 @@
+// The status bulb's picture, from the page's PNG bytes to pixels.
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/result.h"
+
+namespace countdeck::platform::gtk {
+
+// The page's picture is a bulb and its halo; no sane one is larger on a side.
+constexpr std::uint32_t kLargestBulbPicturePixels = 1024;
+
+// The decoded picture, or why not. Its size is read from the PNG's header and refused past
+// kLargestBulbPicturePixels before the decoder sees a byte: the decoder makes room for the size
+// a header declares, whatever the data that follows.
+Result<GObjectPtr<GdkPixbuf>> DecodeBulbPicture(std::string_view png);
+
+}  // namespace countdeck::platform::gtk
