@@ -122,13 +122,16 @@ class Desktop(DesktopSession):
 class Countdeck:
     """The program under test, started directly so its exit status can be read."""
 
-    def __init__(self, desktop, automation_port=None):
+    def __init__(self, desktop, automation_port=None, launcher=()):
+        """`launcher`: a command that ends by executing the program in its own process (its
+        last argument), so the recorded PID is the program's."""
         self.desktop = desktop
         env = dict(desktop.env)
         if automation_port is not None:
             env["WEBKIT_INSPECTOR_SERVER"] = f"127.0.0.1:{automation_port}"
         self.process = desktop.processes.start(
-            "countdeck", [BINARY], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            "countdeck", [*launcher, BINARY], env=env, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE)
         self.stdout = LineReader(self.process.stdout)
         self.stderr = LineReader(self.process.stderr, copy_to=sys.stderr)
         self.window = None

@@ -1,10 +1,15 @@
 """The page's engine: its web process runs in the engine's sandbox, and a countdown outlives it."""
 import os
+import shutil
 import signal
+import subprocess
 import time
 import unittest
 
-from harness import DesktopTest, descendants, wait_for
+from harness import Countdeck, DesktopTest, descendants, wait_for
+
+# Where the engine runs bubblewrap from: a fixed path, not a PATH search.
+BUBBLEWRAP = "/usr/bin/bwrap"
 
 
 def web_processes(app):
@@ -32,6 +37,33 @@ class Sandbox(DesktopTest):
         # Through the sandbox, the engine's allocator in the web process is the system's.
         with open(f"/proc/{web}/environ", "rb") as environ:
             self.assertIn(b"Malloc=1", environ.read().split(b"\0"))
+
+
+    def test_a_sandbox_check_that_never_ends_is_given_up_and_the_window_shows(self):
+        # The engine takes bubblewrap from its fixed path, so the stand-in goes there, in a mount
+        # namespace of the program's own; it never answers.
+        if shutil.which("unshare") is None or subprocess.run(
+                ["unshare", "--mount", "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace can be made here")
+        started = os.path.join(self.desktop.root, "bwrap-started")
+        stand_in = os.path.join(self.desktop.root, "bwrap")
+        with open(stand_in, "w") as script:
+            script.write(f"#!/bin/sh\necho $$ > '{started}'\nexec sleep 1000000\n")
+        os.chmod(stand_in, 0o755)
+        app = Countdeck(self.desktop, launcher=[
+            "unshare", "--mount", "--propagation", "private", "sh", "-c",
+            f"mount --bind '{stand_in}' {BUBBLEWRAP} && exec \"$0\""])
+        app.wait_for_window()
+        app.wait_for_paint()
+        # The usual one line, and the stand-in ended by the program (it killed and reaped it).
+        said = [line for line in app.stderr.lines if "sandbox cannot start" in line]
+        self.assertEqual(said, [f"countdeck: the web engine's sandbox cannot start here "
+                                f"({BUBBLEWRAP} did not answer within 2 s); the page runs "
+                                "without it"], app.stderr.text())
+        with open(started) as pid:
+            stand_in_pid = int(pid.read())
+        self.assertFalse(os.path.exists(f"/proc/{stand_in_pid}"))
+        app.assert_running()
 
 
 class Drawing(DesktopTest):

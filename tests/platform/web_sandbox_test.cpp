@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +70,26 @@ TEST_F(WebSandbox, EachReasonItCannotStartIsNamed) {
     ASSERT_FALSE(probe) << c.reason;
     EXPECT_NE(probe.error().find(c.reason), std::string::npos) << probe.error();
   }
+}
+
+TEST_F(WebSandbox, ABubblewrapThatNeverAnswersIsGivenUpAfterItsTimeLimit) {
+  // The stand-in writes its PID, then sleeps (as its own process, so ending it ends the sleep).
+  const fs::path pid_file = dir_ / "pid";
+  const auto started = std::chrono::steady_clock::now();
+  const auto probe =
+      WebSandboxProbe({Tool("bwrap", "echo $$ > '" + pid_file.string() + "'; exec sleep 1000000"),
+                       Tool("proxy", "exit 0")})
+          .Result();
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(probe);
+  EXPECT_NE(probe.error().find("did not answer within 2 s"), std::string::npos) << probe.error();
+  EXPECT_GE(waited, WebSandboxProbe::kTimeLimit);
+  EXPECT_LT(waited, WebSandboxProbe::kTimeLimit + std::chrono::seconds(2));
+  // The stand-in was ended and reaped: nothing of it is left, not even a zombie.
+  std::string pid;
+  std::ifstream(pid_file) >> pid;
+  ASSERT_FALSE(pid.empty());
+  EXPECT_FALSE(fs::exists("/proc/" + pid)) << "the stand-in bubblewrap " << pid << " is left";
 }
 
 }  // namespace
