@@ -99,6 +99,44 @@ class EngineRecovery(DesktopTest):
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
         app.assert_running()
 
+    def test_a_page_that_stops_answering_is_ended_and_the_countdown_acts_on_time(self):
+        app, driver = self.start_countdeck(driven=True)
+        planned = driver.press_keys("2", "5", "m", "Enter") + 26  # 25 seconds, then the tick
+        # From a moment after the driver's answer, the page's script never returns.
+        spins = driver.execute("setTimeout(() => { for (;;) {} }, 200); return Date.now() / 1000")
+        spins += 0.2
+        wait_for(lambda: app.stderr.find(r"has not answered for 10 s; ending its engine"),
+                 "the watch to end the engine", interval=0.05)
+        # Ten seconds of silence, found by a question asked each second.
+        self.assertGreaterEqual(time.time() - spins, 10.0)
+        self.assertLess(time.time() - spins, 10.0 + 1.0 + 0.5)
+        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
+        self.assertTrue(app.stderr.find(r"engine ended \(it stopped answering\); loading the page "
+                                        r"again \(1 of 3\)"), app.stderr.text())
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called",
+                 interval=0.05)
+        self.assertAlmostEqual(time.time(), planned, delta=1.0)
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        app.assert_running()
+
+    def test_a_busy_page_that_still_answers_is_left_alone(self):
+        app, driver = self.start_countdeck(driven=True)
+        # Busy four seconds at a time for longer than the watch's limit, answering in between,
+        # as a page on a loaded machine might be.
+        until = driver.execute("""const until = Date.now() + 12000;
+            const busy = () => {
+              const end = Date.now() + 4000;
+              while (Date.now() < end) {}
+              if (Date.now() < until) setTimeout(busy, 50);
+            };
+            setTimeout(busy, 200);
+            return until / 1000;""")
+        wait_for(lambda: driver.execute("return Date.now() / 1000") > until + 4.0,
+                 "the busy stretches to end")
+        # Every question of the watch was answered within four seconds.
+        self.assertIsNone(app.stderr.find(r"has not answered|engine ended"), app.stderr.text())
+        app.assert_running()
+
     def test_an_engine_that_keeps_ending_ends_the_program_with_a_reason(self):
         app, _ = self.start_countdeck(driven=True)
         for reload in range(1, 4):

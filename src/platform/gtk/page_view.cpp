@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "config/page_origin.h"
 #include "platform/gtk/drag_region_script.h"
@@ -183,6 +184,15 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
                                   G_CALLBACK(OnEngineEnded), view.get());
   view->connections_.emplace_back(view->web_view_.get(), "load-changed", G_CALLBACK(OnLoadChanged),
                                   view.get());
+  // A page that stopped answering is as lost as a dead one: its engine is ended, so the same
+  // reload takes the countdown up again.
+  view->watch_ =
+      std::make_unique<PageWatch>(view->web_view_.get(), kUnresponsiveLimit, [raw = view.get()] {
+        std::fprintf(stderr, "countdeck: the page has not answered for %lld s; ending its engine\n",
+                     static_cast<long long>(kUnresponsiveLimit.count()));
+        raw->ended_unresponsive_ = true;
+        webkit_web_view_terminate_web_process(raw->web_view_.get());
+      });
   return view;
 }
 
@@ -194,8 +204,10 @@ void PageView::Load(const std::string& url) {
 void PageView::OnEngineEnded(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                              gpointer self) {
   auto* view = static_cast<PageView*>(self);
+  const bool unresponsive = std::exchange(view->ended_unresponsive_, false);
   const char* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
                     : reason == WEBKIT_WEB_PROCESS_CRASHED             ? "it crashed or was killed"
+                    : unresponsive                                     ? "it stopped answering"
                                                                        : "it was stopped";
   const auto now = std::chrono::steady_clock::now();
   while (!view->reloads_.empty() && now - view->reloads_.front() > kReloadWindow) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/page_watch.h"
 #include "platform/page_message.h"
 #include "platform/result.h"
 
@@ -43,6 +44,8 @@ class PageView {
   // times within kReloadWindow; the page resumes its own state. One more end is `on_engine_lost`.
   static constexpr int kReloadLimit = 3;
   static constexpr std::chrono::minutes kReloadWindow{10};
+  // A page whose engine has not answered for this long is ended like a dead one, and reloaded.
+  static constexpr std::chrono::seconds kUnresponsiveLimit{10};
 
   static Result<std::unique_ptr<PageView>> Create(const PageViewOptions& options,
                                                   PageMessageHandler on_message,
@@ -75,9 +78,11 @@ class PageView {
   std::string url_;                                            // the page, as last loaded
   std::deque<std::chrono::steady_clock::time_point> reloads_;  // within kReloadWindow
   bool reloading_ = false;
+  bool ended_unresponsive_ = false;  // the view ended its engine for not answering
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
   GObjectPtr<WebKitWebView> web_view_;
+  std::unique_ptr<PageWatch> watch_;
   std::vector<SignalConnection> connections_;  // into this view; they end first
 };
 

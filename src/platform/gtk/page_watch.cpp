@@ -1,0 +1,95 @@
+// Two clocks of silence over the page's engine; either reaching the limit ends the watch's wait.
+#include "platform/gtk/page_watch.h"
+
+#include <memory>
+#include <utility>
+
+namespace countdeck::platform::gtk {
+namespace {
+
+// A world of the watch's own: the page's scripts never see its question.
+constexpr char kWatchWorld[] = "countdeck-watch";
+constexpr char kQuestion[] = "0";
+
+// Names the question an answer is for, as the call's user data.
+struct Question {
+  PageWatch* watch;
+  unsigned serial;
+};
+
+}  // namespace
+
+PageWatch::PageWatch(WebKitWebView* web_view, std::chrono::milliseconds limit,
+                     std::function<void()> on_hung)
+    : web_view_(web_view), limit_(limit), on_hung_(std::move(on_hung)) {
+  connection_ = SignalConnection(web_view, "notify::is-web-process-responsive",
+                                 G_CALLBACK(OnResponsiveness), this);
+  ask_timer_ = Timeout(kAskEvery, OnAskTimer, this);
+}
+
+PageWatch::~PageWatch() {
+  // A question still out is answered as cancelled, and that answer touches nothing of this.
+  g_cancellable_cancel(cancellable_.get());
+}
+
+void PageWatch::Ask() {
+  if (asking_)
+    return;  // the question out is still waited for; its clock runs on
+  asking_ = true;
+  unanswered_timer_ = Timeout(limit_, OnUnanswered, this);
+  webkit_web_view_evaluate_javascript(web_view_, kQuestion, -1, kWatchWorld, nullptr,
+                                      cancellable_.get(), OnAnswered,
+                                      new Question{this, ++question_});
+}
+
+void PageWatch::Hung() {
+  // The engine that takes this one's place gets questions of its own.
+  asking_ = false;
+  unanswered_timer_.Cancel();
+  unresponsive_timer_.Cancel();
+  on_hung_();
+}
+
+gboolean PageWatch::OnAskTimer(gpointer self) {
+  static_cast<PageWatch*>(self)->Ask();
+  return G_SOURCE_CONTINUE;
+}
+
+void PageWatch::OnAnswered(GObject* web_view, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<Question> question(static_cast<Question*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(web_view), result, &error);
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    return;  // the watch is gone
+  PageWatch* watch = question->watch;
+  if (!watch->asking_ || question->serial != watch->question_)
+    return;  // asked of an engine already ended
+  // Any answer, an error too (a document on its way, an engine that ended), is not silence.
+  watch->asking_ = false;
+  watch->unanswered_timer_.Cancel();
+}
+
+void PageWatch::OnResponsiveness(WebKitWebView* web_view, GParamSpec*, gpointer self) {
+  auto* watch = static_cast<PageWatch*>(self);
+  if (webkit_web_view_get_is_web_process_responsive(web_view) != FALSE)
+    watch->unresponsive_timer_.Cancel();
+  else
+    watch->unresponsive_timer_ = Timeout(watch->limit_, OnUnresponsive, watch);
+}
+
+gboolean PageWatch::OnUnanswered(gpointer self) {
+  auto* watch = static_cast<PageWatch*>(self);
+  watch->unanswered_timer_.Fired();
+  watch->Hung();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean PageWatch::OnUnresponsive(gpointer self) {
+  auto* watch = static_cast<PageWatch*>(self);
+  watch->unresponsive_timer_.Fired();
+  watch->Hung();
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace countdeck::platform::gtk
