@@ -7,6 +7,7 @@ import subprocess
 import time
 import unittest
 
+import test_tray  # its tray calls; as a module, so its tests are not run again here
 from harness import HERE, SYSTEM_PYTHON, DesktopTest, LineReader, wait_for
 
 # A shutdown countdown of 31 s reaches its 30-second warning at the first tick and acts 32 s in.
@@ -78,6 +79,18 @@ class PowerWarning(DesktopTest):
         # The countdown itself goes on.
         self.assertIn("ARMED FOR: SHUTDOWN", " ".join(self.log(driver)))
         self.assertNotIn("OPERATION ABORTED.", " ".join(self.log(driver)))
+
+    def test_exit_from_the_tray_takes_the_warning_off_the_desktop(self):
+        # The program ends right after it asks the service to close the warning: the request
+        # must have left before then, or the warning of a shutdown that never comes stays.
+        notifications = self.start_notification_service()
+        app, _, _ = self.start_hidden_shutdown_countdown()
+        shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        test_tray.TrayIcon.click_menu(self, app, test_tray.TrayIcon.menu_ids(self, app)["Exit"])
+        self.assertEqual(app.wait_for_exit(), 0, app.stderr.text())
+        closed = wait_for(lambda: self.calls(notifications, "close"), "the warning taken back")
+        self.assertEqual([record["id"] for record in closed], [shown["id"]])
+        self.assertEqual(self.desktop.power_commands(), [])
 
     def test_without_a_notification_service_the_countdown_goes_on(self):
         app, driver, _ = self.start_hidden_shutdown_countdown()

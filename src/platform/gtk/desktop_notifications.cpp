@@ -41,6 +41,10 @@ class DesktopNotifications : public DesktopWarnings {
     if (bus_ && signals_id_ != 0)
       g_dbus_connection_signal_unsubscribe(bus_.get(), signals_id_);
     Withdraw();
+    // The program ends right after this: a close only queued would go with it, and the warning
+    // of a power action that will not come would stay on the desktop.
+    if (bus_)
+      g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
   }
 
   DesktopNotifications(const DesktopNotifications&) = delete;
