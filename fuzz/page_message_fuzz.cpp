@@ -2,7 +2,7 @@
 // calls. What must hold: a malformed message, a refused operation or a bad argument is an error
 // that names what is wrong and touches no window; a good call makes exactly its one window call,
 // with exactly the page's values. The power command runs with a PATH that holds no program, so
-// nothing is ever started.
+// nothing is ever started; the power warning goes to desktop warnings that record it.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 
@@ -20,6 +20,7 @@
 
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/power_warning_command.h"
 #include "bridge/status_bulb_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
@@ -45,6 +46,7 @@ const std::vector<std::string_view>& Commands() {
   static const std::vector<std::string_view> commands = [] {
     std::vector<std::string_view> all(WindowOperationNames().begin(), WindowOperationNames().end());
     all.push_back(countdeck::kExecuteActionCommand);
+    all.push_back(countdeck::kPowerWarningCommand);
     all.push_back(countdeck::kStatusBulbCommand);
     all.insert(all.end(), std::begin(kUnknownCommands), std::end(kUnknownCommands));
     return all;
@@ -52,11 +54,12 @@ const std::vector<std::string_view>& Commands() {
   return commands;
 }
 constexpr std::string_view kArgumentNames[] = {
-    "width", "height", "x",    "y",   "value",    "action",  "level",     "blink",     "stepMs",
-    "image", "scale",  "left", "top", "clipLeft", "clipTop", "clipWidth", "clipHeight"};
+    "width", "height", "x",    "y",   "value",    "action",  "level",     "blink",      "stepMs",
+    "image", "scale",  "left", "top", "clipLeft", "clipTop", "clipWidth", "clipHeight", "seconds"};
 constexpr std::string_view kTexts[] = {"shutdown",
                                        "restart",
                                        "sleep",
+                                       "none",
                                        "Shutdown",
                                        "shutdown\n",
                                        "main",
@@ -157,6 +160,19 @@ class RecordingLight : public BulbLight {
   void Hide() override { calls.push_back("hide"); }
 };
 
+// Records the warnings shown and taken back; a shown one ends at once, as the input says.
+class RecordingWarnings : public DesktopWarnings {
+ public:
+  Result<WarningEnd> end = WarningEnd::kWithdrawn;
+  std::vector<std::string> calls;
+
+  void Show(const PowerWarning& warning, WarningEnded ended) override {
+    calls.push_back("show " + warning.title + " / " + warning.body);
+    ended(end);
+  }
+  void Withdraw() override { calls.push_back("withdraw"); }
+};
+
 std::string ConsumeText(FuzzedDataProvider& in, std::span<const std::string_view> known) {
   if (in.ConsumeBool())
     return std::string(known[in.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)]);
@@ -241,6 +257,7 @@ struct Outcome {
   const Reply& reply;
   const RecordingWindow& window;
   const RecordingLight& light;
+  const RecordingWarnings& warnings;
   bool tray_hosted;
 
   [[noreturn]] void Fail(std::string_view what) const {
@@ -262,6 +279,56 @@ struct Outcome {
     }
     if (!window.calls.empty())
       Fail("a refused call touched the window");
+    if (!warnings.calls.empty())
+      Fail("a refused call touched the desktop warnings");
+  }
+
+  // `power_warning` { action, seconds }: the warning of a known action in whole seconds from 1 to
+  // 99:99:99, answered as it ended; { action: "none" } takes it back.
+  void CheckPowerWarning(const std::string& command) const {
+    if (caller.origin != countdeck::kPageOrigin)
+      return ExpectError({command, "origin"});
+    const auto action_value = message.arg_values.find("action");
+    const auto* action = action_value == message.arg_values.end()
+                             ? nullptr
+                             : std::get_if<std::string>(&action_value->second);
+    if (action == nullptr)
+      return ExpectError({"`action`", "`" + command + "`"});
+    if (*action == "none") {
+      if (warnings.calls != std::vector<std::string>{"withdraw"} || reply != "\"withdrawn\"")
+        Fail("taking the warning back did not withdraw it and answer \"withdrawn\"");
+      return;
+    }
+    const auto seconds_value = message.arg_values.find("seconds");
+    const auto* seconds = seconds_value == message.arg_values.end()
+                              ? nullptr
+                              : std::get_if<double>(&seconds_value->second);
+    constexpr double kLongest = 99 * 3600 + 99 * 60 + 99;
+    if (seconds == nullptr || !(*seconds >= 1 && *seconds <= kLongest) ||
+        std::floor(*seconds) != *seconds) {
+      return ExpectError({"`seconds`", "`" + command + "`"});
+    }
+    static constexpr std::string_view kWords[][3] = {
+        {"shutdown", "Shutdown", "The computer shuts down"},
+        {"restart", "Restart", "The computer restarts"},
+        {"sleep", "Sleep", "The computer goes to sleep"}};
+    const auto* words =
+        std::ranges::find_if(kWords, [&](const auto& w) { return w[0] == *action; });
+    if (words == std::end(kWords))
+      return ExpectError({"Unknown action"});
+    const std::string shown = "show " + std::string((*words)[1]) + " in " +
+                              std::to_string(static_cast<long long>(*seconds)) + " s / " +
+                              std::string((*words)[2]) + " when the countdown ends.";
+    if (warnings.calls != std::vector<std::string>{shown})
+      Fail("the warning shown was not exactly " + shown);
+    if (!window.calls.empty() || !light.calls.empty())
+      Fail("the warning touched the window or the light");
+    const Reply expected = !warnings.end ? Reply(std::unexpected(warnings.end.error()))
+                           : *warnings.end == WarningEnd::kAborted   ? Reply("\"abort\"")
+                           : *warnings.end == WarningEnd::kDismissed ? Reply("\"dismissed\"")
+                                                                     : Reply("\"withdrawn\"");
+    if (reply != expected)
+      Fail("the page's answer is not how the warning ended");
   }
 
   // The first required argument that is missing, of the wrong kind or out of range, if any.
@@ -351,6 +418,11 @@ struct Outcome {
       return ExpectError({"Unknown action"});
     }
 
+    if (*command == countdeck::kPowerWarningCommand)
+      return CheckPowerWarning(*command);
+    if (!warnings.calls.empty())
+      Fail("another command touched the desktop warnings");
+
     if (*command == countdeck::kStatusBulbCommand) {
       if (caller.origin != countdeck::kPageOrigin)
         return ExpectError({*command, "origin"});
@@ -409,12 +481,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const countdeck::GrantTable grants = countdeck::BuildGrantTable(WindowOperationNames());
   // The light is the one of this input: the table's handler finds it through this pointer.
   static RecordingLight* current_light = nullptr;
+  static RecordingWarnings* current_warnings = nullptr;
   static const CommandTable commands = [] {
     CommandTable table;
     table.Add(std::string(countdeck::kExecuteActionCommand), countdeck::bridge::PowerActionCommand);
     table.Add(std::string(countdeck::kStatusBulbCommand),
               [](const PageArgs& args, const PageReply& reply) {
                 countdeck::bridge::StatusBulbCommand (*current_light)(args, reply);
+              });
+    table.Add(std::string(countdeck::kPowerWarningCommand),
+              [](const PageArgs& args, const PageReply& reply) {
+                countdeck::bridge::PowerWarningCommand (*current_warnings)(args, reply);
               });
     return table;
   }();
@@ -426,11 +503,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordingLight light;
   window.fail = in.ConsumeIntegralInRange(0, 7) == 0;
   light.refuse = in.ConsumeIntegralInRange(0, 3) == 0;
+  RecordingWarnings warnings;
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      warnings.end = WarningEnd::kAborted;
+      break;
+    case 1:
+      warnings.end = WarningEnd::kDismissed;
+      break;
+    case 2:
+      warnings.end = std::unexpected("no D-Bus session bus");
+      break;
+    default:
+      break;
+  }
   if (in.ConsumeIntegralInRange(0, 7) == 0)
     window.monitor = std::unexpected("window gone");
   else
     window.monitor = ConsumeMonitor(in);
   current_light = &light;
+  current_warnings = &warnings;
   const bool tray_hosted = in.ConsumeBool();
   const PostedMessage message = ConsumeMessage(in);
 
@@ -448,6 +540,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "no answer to the page\n");
     std::abort();
   }
-  Outcome{caller, message, *reply, window, light, tray_hosted}.Check();
+  Outcome{caller, message, *reply, window, light, warnings, tray_hosted}.Check();
   return 0;
 }
