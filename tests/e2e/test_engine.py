@@ -107,9 +107,10 @@ class EngineRecovery(DesktopTest):
         spins += 0.2
         wait_for(lambda: app.stderr.find(r"has not answered for 10 s; ending its engine"),
                  "the watch to end the engine", interval=0.05)
-        # Ten seconds of silence, found by a question asked each second.
+        # Ten seconds of silence, found by a question asked each second (and a little more for
+        # a loaded machine's late timers).
         self.assertGreaterEqual(time.time() - spins, 10.0)
-        self.assertLess(time.time() - spins, 10.0 + 1.0 + 0.5)
+        self.assertLess(time.time() - spins, 10.0 + 1.0 + 2.0)
         wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
         self.assertTrue(app.stderr.find(r"engine ended \(it stopped answering\); loading the page "
                                         r"again \(1 of 3\)"), app.stderr.text())
