@@ -149,8 +149,8 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   })
   const presence = useWindowPresence(ports.presence)
   usePowerWarning({
-    flashDouble: countdown.flashDouble,
     counting: countdown.counting,
+    isAlarmMode: modes.isAlarmMode,
     currentMode: modes.currentMode,
     remainingSeconds: countdown.remainingSeconds,
     windowVisible: presence.windowVisible,

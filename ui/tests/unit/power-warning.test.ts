@@ -41,6 +41,105 @@ describe('power warning on the desktop', () => {
     },
   )
 
+  type Step = 'hide' | 'blur' | 'back' | 'pause' | 'resume' | 'close'
+  /**
+   * A 35 s countdown with the person at the console; each step is taken at its seconds left, then
+   * the countdown runs on to its last second.
+   */
+  async function runSteps(mode: keyof typeof MODES, steps: [number, Step][]) {
+    const f = createConsole()
+    f.c.setMode(MODES[mode])
+    typeEntry(f, '35')
+    f.c.engageStart()
+    for (const [at, step] of steps) {
+      while (f.c.remainingSeconds.value > at) await vi.advanceTimersByTimeAsync(1000)
+      if (step === 'hide') f.presence.set(false, false)
+      else if (step === 'blur') f.presence.set(true, false)
+      else if (step === 'back') f.presence.set(true, true)
+      else if (step === 'close') f.host.answerWarning('dismissed')
+      else f.c.togglePause()
+      await vi.advanceTimersByTimeAsync(0)
+    }
+    while (f.c.remainingSeconds.value > 1) await vi.advanceTimersByTimeAsync(1000)
+    return f
+  }
+
+  const orders: {
+    what: string
+    mode?: keyof typeof MODES
+    steps: [number, Step][]
+    want: unknown[]
+  }[] = [
+    {
+      what: 'hidden before 30: at 30',
+      steps: [[33, 'hide']],
+      want: [['warnPowerAction', 'shutdown', 30]],
+    },
+    { what: 'TRAY at 28', steps: [[28, 'hide']], want: [['warnPowerAction', 'shutdown', 28]] },
+    {
+      what: 'focus lost at 25',
+      steps: [[25, 'blur']],
+      want: [['warnPowerAction', 'shutdown', 25]],
+    },
+    {
+      what: 'hidden at 12, back at 11, hidden again at 8',
+      steps: [
+        [12, 'hide'],
+        [11, 'back'],
+        [8, 'hide'],
+      ],
+      want: [
+        ['warnPowerAction', 'shutdown', 12],
+        ['withdrawPowerWarning'],
+        ['warnPowerAction', 'shutdown', 8],
+      ],
+    },
+    {
+      what: 'closed by the user: not shown again each second',
+      steps: [
+        [33, 'hide'],
+        [29, 'close'],
+        [5, 'hide'],
+      ],
+      want: [['warnPowerAction', 'shutdown', 30]],
+    },
+    {
+      what: 'paused at 20 while away, resumed while away',
+      steps: [
+        [33, 'hide'],
+        [20, 'pause'],
+        [20, 'resume'],
+      ],
+      want: [
+        ['warnPowerAction', 'shutdown', 30],
+        ['withdrawPowerWarning'],
+        ['warnPowerAction', 'shutdown', 20],
+      ],
+    },
+    {
+      what: 'hidden while paused at 20: at the resume',
+      steps: [
+        [20, 'pause'],
+        [20, 'hide'],
+        [20, 'resume'],
+      ],
+      want: [['warnPowerAction', 'shutdown', 20]],
+    },
+    { what: 'hidden at 00:00:00, a tick before the action', steps: [[0, 'hide']], want: [] },
+    { what: 'alarm mode, hidden at 28', mode: 'alarm', steps: [[28, 'hide']], want: [] },
+  ]
+
+  it.each(orders)('whichever comes last: $what', async ({ mode, steps, want }) => {
+    const f = await runSteps(mode ?? 'shutdown', steps)
+    expect(warnings(f)).toEqual(want)
+  })
+
+  it('a late warning brings no double beep of its own: that marks the 30 s point', async () => {
+    const f = await runSteps('shutdown', [[28, 'hide']])
+    // The schedule's own: two at 30, one each from 10 down to 1.
+    expect(f.journal.filter((sound) => sound === 'beep')).toHaveLength(2 + 10)
+  })
+
   it('Abort on the desktop aborts as ABORT does; the power action never comes', async () => {
     const f = await atWarning('shutdown', { visible: false, focused: false })
     f.journal.length = 0
