@@ -70,9 +70,13 @@ export function sharedTaskTimers(base: Timers): Timers {
   }
 }
 
+/** The engine runs a longer delay at once (it overflows a signed 32-bit count). */
+export const MOST_TIMER_DELAY_MS = 2 ** 31 - 1
+
 // Looked up at each call, so tests with fake timers drive the same code.
 const engineTimers: Timers = {
-  setTimeout: (callback, ms) => globalThis.setTimeout(callback, ms),
+  setTimeout: (callback, ms) =>
+    globalThis.setTimeout(callback, Math.min(MOST_TIMER_DELAY_MS, Math.max(0, ms))),
   clearTimeout: (handle: TimerHandle) =>
     globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>),
   now: () => globalThis.performance.now(),

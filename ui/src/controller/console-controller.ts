@@ -192,9 +192,15 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     entryBuffer: entry.entryBuffer,
     compactMode: windowModes.compactMode,
     alwaysOnTop: windowModes.alwaysOnTop,
+    beepsEnabled: sounds.beepsEnabled,
+    uiSoundsEnabled: sounds.uiSoundsEnabled,
+    loopAlarm: sounds.loopAlarm,
+    sessionAlarm: sounds.sessionAlarm,
+    restoreSessionAlarm: sounds.restoreSessionAlarm,
     sequenceActive,
     sequencePaused: countdown.sequencePaused,
     remainingSeconds: countdown.remainingSeconds,
+    nextTickInMs: countdown.nextTickInMs,
     takeUpSequence: countdown.takeUpSequence,
   })
 

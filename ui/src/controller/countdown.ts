@@ -2,7 +2,7 @@ import { computed, ref, shallowRef, type Ref } from 'vue'
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
 import type { HostPort, Timers } from '../ports/console-ports'
-import { startTickTimer, type TickTimer } from './tick-timer'
+import { startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30
 export const BEEPS_FROM = 10
@@ -158,11 +158,22 @@ export function useCountdown(deps: CountdownDeps) {
     resetSequence(false)
   }
 
+  /** Milliseconds to the next tick of a running sequence (a full tick when none runs). */
+  function nextTickInMs(): number {
+    return tickTimer.value?.dueInMs() ?? TICK_MS
+  }
+
   /**
    * Takes up a sequence that stood armed when the page was loaded again: `seconds` left, the next
-   * tick `nextTickInMs` from now unless paused. Logs that it recovered.
+   * tick `nextTickInMs` from now unless paused; the page before showed `shownBefore`. Logs that it
+   * recovered.
    */
-  function takeUpSequence(seconds: number, paused: boolean, nextTickInMs: number): void {
+  function takeUpSequence(
+    seconds: number,
+    paused: boolean,
+    nextTickInMs: number,
+    shownBefore: number,
+  ): void {
     stopTickTimer()
     remainingSeconds.value = seconds
     sequenceActive.value = true
@@ -171,6 +182,10 @@ export function useCountdown(deps: CountdownDeps) {
     logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
     if (!paused) tickTimer.value = startTickTimer(timers, onTick, nextTickInMs)
     prepareCuesAhead()
+    // The 30-second mark fell while no page ran: its double beep comes now, late rather than
+    // never. From 10 s on the next tick's own beep says it.
+    const missedMark = shownBefore > DOUBLE_BEEP_AT && seconds <= DOUBLE_BEEP_AT
+    if (!paused && !isAlarmMode.value && missedMark && seconds > BEEPS_FROM) deps.playDoubleBeep()
   }
 
   async function requestPowerAction(): Promise<void> {
@@ -194,6 +209,7 @@ export function useCountdown(deps: CountdownDeps) {
     togglePause,
     abortOrSilence,
     takeUpSequence,
+    nextTickInMs,
     stopTickTimer,
   }
 }

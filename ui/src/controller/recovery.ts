@@ -2,24 +2,41 @@ import { watch, type Ref } from 'vue'
 import { ENTRY_DIGITS } from './entry'
 import { knobDelta, modeList, type ModeId } from './modes'
 import type { Clock, SessionStore } from '../ports/console-ports'
+import { SESSION_ALARM_MOST_CHARS } from './sounds'
+import type { StoredAlarm } from './stored-settings'
 import { TICK_MS } from './tick-timer'
 
 /** Where the console keeps its record in the window's session store. */
 export const CONSOLE_RECORD_KEY = 'console_record'
+/** Where a session-only alarm sound is kept beside it, written only when that sound changes. */
+export const SESSION_ALARM_KEY = 'session_alarm'
 /** No entry reads as more than 99:99:99. */
 const MOST_SECONDS = 99 * 3600 + 99 * 60 + 99
+/**
+ * The longest a reload of the page plausibly takes. A longer gap since the record was written
+ * (the machine slept, the clock was set forward) or a negative one (set back) counts as no time:
+ * the countdown counts its own seconds, which do not run while the machine sleeps.
+ */
+export const RELOAD_MOST_MS = 60_000
+
+type SequenceRecord =
+  | { paused: true; remainingSeconds: number }
+  | { paused: false; remainingSeconds: number; nextTickInMs: number; writtenAt: number }
 
 /**
  * The console as it stands, for a page loaded again in the same window after its engine ended.
- * A running sequence keeps the wall-clock moment its display reaches 00:00:00, so the time spent
- * without a page counts; a paused one keeps the seconds it has left.
+ * A running sequence keeps the seconds left as ticked, how far its next tick was, and the wall
+ * clock when that was written; a paused one keeps the seconds it has left.
  */
 export interface ConsoleRecord {
   mode: ModeId
   entry: string
   compact: boolean
   alwaysOnTop: boolean
-  sequence: { paused: true; remainingSeconds: number } | { paused: false; endsAt: number } | null
+  beeps: boolean
+  uiSounds: boolean
+  loopAlarm: boolean
+  sequence: SequenceRecord | null
 }
 
 interface RecoveryDeps {
@@ -31,33 +48,78 @@ interface RecoveryDeps {
   entryBuffer: Ref<string>
   compactMode: Ref<boolean>
   alwaysOnTop: Ref<boolean>
+  beepsEnabled: Ref<boolean>
+  uiSoundsEnabled: Ref<boolean>
+  loopAlarm: Ref<boolean>
+  sessionAlarm: Readonly<Ref<StoredAlarm | null>>
+  restoreSessionAlarm: (alarm: StoredAlarm) => void
   sequenceActive: Readonly<Ref<boolean>>
   sequencePaused: Readonly<Ref<boolean>>
   remainingSeconds: Readonly<Ref<number>>
-  takeUpSequence: (seconds: number, paused: boolean, nextTickInMs: number) => void
+  nextTickInMs: () => number
+  takeUpSequence: (
+    seconds: number,
+    paused: boolean,
+    nextTickInMs: number,
+    shownBefore: number,
+  ) => void
+}
+
+const isSeconds = (value: unknown): value is number =>
+  Number.isInteger(value) && (value as number) >= 0 && (value as number) <= MOST_SECONDS
+
+function isSequence(value: unknown): value is SequenceRecord | null {
+  if (value === null) return true
+  if (typeof value !== 'object' || value === undefined) return false
+  const sequence = value as Record<string, unknown>
+  if (!isSeconds(sequence.remainingSeconds)) return false
+  if (sequence.paused === true) return true
+  return (
+    sequence.paused === false &&
+    Number.isFinite(sequence.nextTickInMs) &&
+    Number.isFinite(sequence.writtenAt)
+  )
 }
 
 function isRecord(value: unknown): value is ConsoleRecord {
   if (typeof value !== 'object' || value === null) return false
   const r = value as Record<string, unknown>
-  const sequence = r.sequence as Record<string, unknown> | null | undefined
-  const sequenceOk =
-    sequence === null ||
-    (typeof sequence === 'object' &&
-      sequence !== undefined &&
-      (sequence.paused === true
-        ? Number.isInteger(sequence.remainingSeconds) &&
-          (sequence.remainingSeconds as number) >= 0 &&
-          (sequence.remainingSeconds as number) <= MOST_SECONDS
-        : sequence.paused === false && Number.isFinite(sequence.endsAt)))
   return (
     modeList.includes(r.mode as ModeId) &&
     typeof r.entry === 'string' &&
     new RegExp(`^[0-9]{0,${ENTRY_DIGITS}}$`).test(r.entry) &&
-    typeof r.compact === 'boolean' &&
-    typeof r.alwaysOnTop === 'boolean' &&
-    sequenceOk
+    [r.compact, r.alwaysOnTop, r.beeps, r.uiSounds, r.loopAlarm].every(
+      (flag) => typeof flag === 'boolean',
+    ) &&
+    isSequence(r.sequence)
   )
+}
+
+function isStoredAlarm(value: unknown): value is StoredAlarm {
+  if (typeof value !== 'object' || value === null) return false
+  const alarm = value as Record<string, unknown>
+  return (
+    typeof alarm.name === 'string' &&
+    typeof alarm.data === 'string' &&
+    alarm.data.startsWith('data:') &&
+    alarm.data.length <= SESSION_ALARM_MOST_CHARS
+  )
+}
+
+/**
+ * Where a running sequence stands `elapsedMs` after its record said `seconds` left with the next
+ * tick `nextTickInMs` away: ticks fall a second apart from then, the last one a second after
+ * 00:00:00 acts. Answers the seconds left and how far the next tick is (0: at once).
+ */
+export function sequenceAfter(
+  seconds: number,
+  nextTickInMs: number,
+  elapsedMs: number,
+): { seconds: number; nextTickInMs: number } {
+  if (elapsedMs < nextTickInMs) return { seconds, nextTickInMs: nextTickInMs - elapsedMs }
+  const ticked = Math.floor((elapsedMs - nextTickInMs) / TICK_MS) + 1
+  if (ticked > seconds) return { seconds: 0, nextTickInMs: 0 }
+  return { seconds: seconds - ticked, nextTickInMs: nextTickInMs + ticked * TICK_MS - elapsedMs }
 }
 
 /**
@@ -67,20 +129,29 @@ function isRecord(value: unknown): value is ConsoleRecord {
  */
 export function useRecovery(deps: RecoveryDeps) {
   const { session, clock } = deps
-  let endsAt = 0
+
+  function sequenceRecord(): SequenceRecord | null {
+    const seconds = deps.remainingSeconds.value
+    if (!deps.sequenceActive.value) return null
+    if (deps.sequencePaused.value) return { paused: true, remainingSeconds: seconds }
+    return {
+      paused: false,
+      remainingSeconds: seconds,
+      nextTickInMs: deps.nextTickInMs(),
+      writtenAt: clock.now().getTime(),
+    }
+  }
 
   function record(): ConsoleRecord {
-    const { sequenceActive, sequencePaused, remainingSeconds } = deps
     return {
       mode: deps.currentMode.value,
       entry: deps.entryBuffer.value,
       compact: deps.compactMode.value,
       alwaysOnTop: deps.alwaysOnTop.value,
-      sequence: !sequenceActive.value
-        ? null
-        : sequencePaused.value
-          ? { paused: true, remainingSeconds: remainingSeconds.value }
-          : { paused: false, endsAt },
+      beeps: deps.beepsEnabled.value,
+      uiSounds: deps.uiSoundsEnabled.value,
+      loopAlarm: deps.loopAlarm.value,
+      sequence: sequenceRecord(),
     }
   }
 
@@ -92,35 +163,55 @@ export function useRecovery(deps: RecoveryDeps) {
     }
   }
 
-  /** From now on every change that matters is written at once, before anything can end the page. */
+  function keepSessionAlarm(alarm: StoredAlarm | null): void {
+    try {
+      if (alarm === null) session.removeItem(SESSION_ALARM_KEY)
+      else session.setItem(SESSION_ALARM_KEY, JSON.stringify(alarm))
+    } catch (error) {
+      // Full: the sound lasts until this page ends, as a session-only sound does anyway.
+      session.removeItem(SESSION_ALARM_KEY)
+      console.warn('Session-only alarm not kept across a reload:', error)
+    }
+  }
+
+  /**
+   * From now on every change that matters is written at once, before anything can end the page;
+   * a running sequence at each tick, with the wall-clock moment of writing.
+   */
   function keepRecord(): void {
-    const { sequenceActive, sequencePaused, remainingSeconds } = deps
     watch(
-      [sequenceActive, sequencePaused],
-      ([active, paused], [wasActive, wasPaused]) => {
-        // Counting from here: the display reaches zero this many seconds from now.
-        if (active && !paused && !(wasActive && !wasPaused)) {
-          endsAt = clock.now().getTime() + remainingSeconds.value * TICK_MS
-        }
-        keep()
-      },
+      [
+        deps.sequenceActive,
+        deps.sequencePaused,
+        deps.remainingSeconds,
+        deps.currentMode,
+        deps.entryBuffer,
+        deps.compactMode,
+        deps.alwaysOnTop,
+        deps.beepsEnabled,
+        deps.uiSoundsEnabled,
+        deps.loopAlarm,
+      ],
+      keep,
       { flush: 'sync' },
     )
-    watch([deps.currentMode, deps.entryBuffer, deps.compactMode, deps.alwaysOnTop], keep, {
-      flush: 'sync',
-    })
+    watch(deps.sessionAlarm, keepSessionAlarm, { flush: 'sync' })
     keep()
+  }
+
+  function read(key: string): unknown {
+    try {
+      const text = session.getItem(key)
+      return text === null ? null : JSON.parse(text)
+    } catch (error) {
+      console.error('Console record unreadable:', error)
+      return null
+    }
   }
 
   /** Takes up the record left by this window's previous page, if there is one. */
   function takeUpRecord(): void {
-    let found: unknown = null
-    try {
-      const text = session.getItem(CONSOLE_RECORD_KEY)
-      found = text === null ? null : JSON.parse(text)
-    } catch (error) {
-      console.error('Console record unreadable:', error)
-    }
+    const found = read(CONSOLE_RECORD_KEY)
     if (found === null) return
     if (!isRecord(found)) {
       console.error('Console record ignored:', found)
@@ -133,18 +224,24 @@ export function useRecovery(deps: RecoveryDeps) {
     deps.entryBuffer.value = found.entry
     deps.compactMode.value = found.compact
     deps.alwaysOnTop.value = found.alwaysOnTop
+    deps.beepsEnabled.value = found.beeps
+    deps.uiSoundsEnabled.value = found.uiSounds
+    deps.loopAlarm.value = found.loopAlarm
+    const alarm = read(SESSION_ALARM_KEY)
+    if (isStoredAlarm(alarm)) deps.restoreSessionAlarm(alarm)
+
     const sequence = found.sequence
     if (!sequence) return
+    const before = sequence.remainingSeconds
     if (sequence.paused) {
-      deps.takeUpSequence(sequence.remainingSeconds, true, TICK_MS)
+      deps.takeUpSequence(before, true, TICK_MS, before)
       return
     }
-    endsAt = sequence.endsAt
-    const left = endsAt - clock.now().getTime()
-    // Ticks fall on whole seconds before the zero, and the one that acts a second after it.
-    const seconds = Math.max(0, Math.min(MOST_SECONDS, Math.ceil(left / TICK_MS)))
-    const nextTick = seconds > 0 ? left - (seconds - 1) * TICK_MS : left + TICK_MS
-    deps.takeUpSequence(seconds, false, nextTick)
+    const since = clock.now().getTime() - sequence.writtenAt
+    const elapsed = since >= 0 && since <= RELOAD_MOST_MS ? since : 0
+    const nextTick = Math.min(TICK_MS, Math.max(0, sequence.nextTickInMs))
+    const now = sequenceAfter(before, nextTick, elapsed)
+    deps.takeUpSequence(now.seconds, false, now.nextTickInMs, before)
   }
 
   return { keepRecord, takeUpRecord }

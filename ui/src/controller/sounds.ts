@@ -8,12 +8,18 @@ import type {
   SoundSources,
   Timers,
 } from '../ports/console-ports'
-import type { StoredSettings } from './stored-settings'
+import type { StoredAlarm, StoredSettings } from './stored-settings'
 
 export const DEFAULT_ALARM_NAME = 'Default Alarm (alarm.wav)'
 export const SESSION_ONLY_SUFFIX = ' (Session Only)'
 export const CUE_VOLUME = 0.8
 export const DOUBLE_BEEP_GAP_MS = 200
+/**
+ * The longest session-only sound (as a data URL) kept to outlast a reload of the page: the
+ * window's session store holds 5 MiB per origin beside the console's record, and a larger sound
+ * is not held in memory a second time for it.
+ */
+export const SESSION_ALARM_MOST_CHARS = 2 * 1024 * 1024
 
 /** What the file chooser's change hands over: its event, or the chosen files themselves. */
 export type AlarmFileChange = Event | ArrayLike<ChosenFile> | null | undefined
@@ -55,6 +61,8 @@ export function useSounds(deps: SoundDeps) {
   const loopAlarm = ref(true)
   const alarmSoundName = ref(DEFAULT_ALARM_NAME)
   const alarmFileInput = shallowRef<AlarmFileInput | null>(null)
+  /** A session-only sound small enough to outlast a reload of the page: its name and data URL. */
+  const sessionAlarm = shallowRef<StoredAlarm | null>(null)
 
   const alarmAudio = createAudio(sounds.alarm)
   const clickAudio = createAudio(sounds.click)
@@ -154,6 +162,7 @@ export function useSounds(deps: SoundDeps) {
         settings.storeCustomAlarm(dataUrl, file.name)
         alarmSoundName.value = file.name
         alarmAudio.src = dataUrl
+        sessionAlarm.value = null
         logEvent(`ALARM LOADED: ${file.name.toUpperCase()}`)
         return
       } catch (error) {
@@ -163,6 +172,8 @@ export function useSounds(deps: SoundDeps) {
     // For this run only: the storage refused the sound, or keeps nothing past this run.
     alarmSoundName.value = file.name + SESSION_ONLY_SUFFIX
     alarmAudio.src = files.createObjectUrl(file)
+    sessionAlarm.value =
+      dataUrl.length <= SESSION_ALARM_MOST_CHARS ? { name: file.name, data: dataUrl } : null
     logEvent(`ALARM LOADED (SESSION ONLY): ${file.name.toUpperCase()}`)
   }
 
@@ -171,6 +182,7 @@ export function useSounds(deps: SoundDeps) {
     settings.removeCustomAlarm()
     alarmSoundName.value = DEFAULT_ALARM_NAME
     alarmAudio.src = sounds.alarm
+    sessionAlarm.value = null
     logEvent('ALARM RESET TO DEFAULT.')
     if (alarmFileInput.value) alarmFileInput.value.value = ''
   }
@@ -187,6 +199,13 @@ export function useSounds(deps: SoundDeps) {
     alarmAudio.loop = false
   }
 
+  /** A session-only sound of this window's page before it was loaded again. */
+  function restoreSessionAlarm(alarm: StoredAlarm): void {
+    sessionAlarm.value = alarm
+    alarmSoundName.value = alarm.name + SESSION_ONLY_SUFFIX
+    alarmAudio.src = alarm.data
+  }
+
   return {
     alarmAudio,
     clickAudio,
@@ -198,6 +217,8 @@ export function useSounds(deps: SoundDeps) {
     loopAlarm,
     alarmSoundName,
     alarmFileInput,
+    sessionAlarm,
+    restoreSessionAlarm,
     playCue,
     prepareInterfaceSounds,
     prepareBeep: () => beepAudio.prepare(),

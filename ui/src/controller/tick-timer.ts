@@ -4,6 +4,8 @@ export const TICK_MS = 1000
 
 export interface TickTimer {
   stop(): void
+  /** Milliseconds from now to the next tick, 0 to 1000 (also while a tick runs). */
+  dueInMs(): number
 }
 
 /**
@@ -18,7 +20,10 @@ export function startTickTimer(
   firstTickInMs = TICK_MS,
 ): TickTimer {
   // The first tick after `firstTickInMs` (a sequence taken up mid-second), the others a second apart.
-  let anchor = timers.now() + Math.max(0, firstTickInMs) - TICK_MS
+  const firstIn = Number.isFinite(firstTickInMs)
+    ? Math.min(TICK_MS, Math.max(0, firstTickInMs))
+    : TICK_MS
+  let anchor = timers.now() + firstIn - TICK_MS
   let ticks = 0
   let stopped = false
   let handle: TimerHandle
@@ -32,6 +37,11 @@ export function startTickTimer(
     if (stopped) return
     ticks += 1
     const firedAt = timers.now()
+    // Re-anchored before the tick runs, so that it reads the true time to the next one.
+    if (firedAt - (anchor + ticks * TICK_MS) > TICK_MS) {
+      anchor = firedAt
+      ticks = 0
+    }
     try {
       onTick()
     } catch (error) {
@@ -39,10 +49,6 @@ export function startTickTimer(
       console.error('Tick failed:', error)
     }
     if (stopped) return
-    if (firedAt - (anchor + ticks * TICK_MS) > TICK_MS) {
-      anchor = firedAt
-      ticks = 0
-    }
     scheduleNext()
   }
 
@@ -52,5 +58,6 @@ export function startTickTimer(
       stopped = true
       timers.clearTimeout(handle)
     },
+    dueInMs: () => Math.min(TICK_MS, Math.max(0, anchor + (ticks + 1) * TICK_MS - timers.now())),
   }
 }

@@ -252,13 +252,15 @@ export function createConsole(
     lateMs?: number
     /** The window's session store, shared with an earlier page to load again after it. */
     session?: ReturnType<typeof createFakeStorage>
+    /** The window is hidden and unfocused from the start. */
+    away?: boolean
   } = {},
 ): ConsoleFixture {
   const journal: SoundJournal = []
   const audio = createFakeAudio(journal)
   const storage = createFakeStorage(options.storage, options.storageLasts)
   const host = createFakeHost(options.monitor ?? null, options.hostReplyMs)
-  const presence = createFakePresence()
+  const presence = options.away ? createFakePresence(false, false) : createFakePresence()
   const keys = createFakeKeys()
   let objectUrls = 0
   const ports: ConsolePorts = {

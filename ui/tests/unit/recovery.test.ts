@@ -1,6 +1,26 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createConsole, createFakeStorage, messages, silenceConsole, typeEntry } from './fakes'
+import {
+  createConsole,
+  createFakeStorage,
+  fakeFile,
+  messages,
+  silenceConsole,
+  typeEntry,
+} from './fakes'
 import { CONSOLE_RECORD_KEY } from '../../src/controller/recovery'
+import { DEFAULT_ALARM_NAME, SESSION_ALARM_MOST_CHARS } from '../../src/controller/sounds'
+
+/** An idle console's record with every setting as at start-up. */
+const settledRecord = {
+  mode: 'alarm',
+  entry: '',
+  compact: false,
+  alwaysOnTop: false,
+  beeps: true,
+  uiSounds: true,
+  loopAlarm: true,
+  sequence: null,
+}
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => {
@@ -12,15 +32,21 @@ afterEach(() => {
 function armedThenReloaded(
   setUp: (f: ReturnType<typeof createConsole>) => Promise<void> | void,
   downMs: number,
+  options: { wallStepMs?: number; away?: boolean; storageLasts?: boolean } = {},
 ) {
   const session = createFakeStorage()
-  const first = createConsole({ session })
+  const { away, storageLasts } = options
+  const first = createConsole({ session, away, storageLasts })
   return Promise.resolve(setUp(first)).then(async () => {
     first.scope.stop() // the engine ended: the page's timers are gone with it
+    // The wall clock stepped (set by hand, or the machine slept) while no page ran.
+    if (options.wallStepMs) vi.setSystemTime(Date.now() + options.wallStepMs)
     await vi.advanceTimersByTimeAsync(downMs)
-    return { first, second: createConsole({ session }), session }
+    return { first, second: createConsole({ session, away, storageLasts }), session }
   })
 }
+
+const HOUR_MS = 3600_000
 
 describe('recovery after the page is loaded again', () => {
   it('a running power countdown acts at the planned moment, as if nothing had happened', async () => {
@@ -29,6 +55,7 @@ describe('recovery after the page is loaded again', () => {
       typeEntry(f, '10')
       f.c.engageStart()
       await vi.advanceTimersByTimeAsync(3400) // 00:00:07 shown, 400 ms into the second
+      void f.c.toggleAlwaysOnTop() // the record written mid-second, its next tick 600 ms away
     }, 1300) // back at 4.7 s
     expect(second.c.currentMode.value).toBe('shutdown')
     expect(second.c.displayText.value).toBe('00:00:06')
@@ -41,7 +68,7 @@ describe('recovery after the page is loaded again', () => {
     expect(second.host.calls).toEqual([])
     await vi.advanceTimersByTimeAsync(1)
     expect(second.host.calls).toEqual([['executeAction', 'shutdown']])
-    expect(first.host.calls).toEqual([])
+    expect(first.host.calls).toEqual([['setAlwaysOnTop', true]])
     expect(second.c.entryBuffer.value).toBe('10')
   })
 
@@ -112,26 +139,152 @@ describe('recovery after the page is loaded again', () => {
     expect(second.host.calls).toEqual([])
   })
 
+  // Two hours to a shutdown, 10.4 s counted, then 1.3 s without a page: 7189 s left, the next
+  // tick 300 ms after the take-up. The tick counts no time the machine slept; neither may the
+  // take-up, nor a step of the wall clock.
+  const disagreements = [
+    { what: 'nothing odd', sleepMs: 0, wallStepMs: 0, shown: '01:59:49', nextTickMs: 300 },
+    {
+      what: 'a 1 h suspend while counting',
+      sleepMs: HOUR_MS,
+      wallStepMs: 0,
+      shown: '01:59:49',
+      nextTickMs: 300,
+    },
+    // Beyond a minute, the time since the last tick's record counts as none: 1.7 s late.
+    {
+      what: 'the clock set 1 h forward',
+      sleepMs: 0,
+      wallStepMs: HOUR_MS,
+      shown: '01:59:50',
+      nextTickMs: 1000,
+    },
+    {
+      what: 'the clock set 1 h back',
+      sleepMs: 0,
+      wallStepMs: -HOUR_MS,
+      shown: '01:59:50',
+      nextTickMs: 1000,
+    },
+  ]
+
+  it.each(disagreements)(
+    'counts the seconds as ticked, whatever the wall clock says: $what',
+    async ({ sleepMs, wallStepMs, shown, nextTickMs }) => {
+      const { second } = await armedThenReloaded(
+        async (f) => {
+          f.c.setMode(0)
+          typeEntry(f, '20000')
+          f.c.engageStart()
+          await vi.advanceTimersByTimeAsync(5000)
+          // Both clocks jump, as on waking: the tick takes the gap as one late tick.
+          if (sleepMs) vi.setSystemTime(Date.now() + sleepMs)
+          await vi.advanceTimersByTimeAsync(5400)
+          expect(f.c.displayText.value).toBe('01:59:50')
+        },
+        1300,
+        { wallStepMs },
+      )
+      expect(second.c.displayText.value).toBe(shown)
+      await vi.advanceTimersByTimeAsync(nextTickMs - 1)
+      expect(second.c.displayText.value).toBe(shown)
+      await vi.advanceTimersByTimeAsync(1)
+      expect(second.c.displayText.value).not.toBe(shown)
+      // The action comes when the display has counted down, not an hour early.
+      await vi.advanceTimersByTimeAsync(3600_000)
+      expect(second.host.calls).toEqual([])
+    },
+  )
+
+  it('a power countdown taken up within 30 s while nobody looks warns at once', async () => {
+    const { first, second } = await armedThenReloaded(
+      async (f) => {
+        f.c.setMode(0)
+        typeEntry(f, '35')
+        f.c.engageStart()
+        await vi.advanceTimersByTimeAsync(7500)
+      },
+      1000,
+      { away: true },
+    )
+    expect(first.host.calls).toEqual([['warnPowerAction', 'shutdown', 30]])
+    await vi.advanceTimersByTimeAsync(0)
+    expect(second.host.calls).toEqual([['warnPowerAction', 'shutdown', 27]])
+    second.host.answerWarning('abort')
+    await vi.advanceTimersByTimeAsync(40_000)
+    expect(second.c.sequenceActive.value).toBe(false)
+    expect(second.host.calls.map(([name]) => name)).not.toContain('executeAction')
+  })
+
+  it('a double beep missed while the page was gone sounds at the take-up; one heard does not', async () => {
+    const beepsAfterReload = async (countedMs: number) => {
+      const { second } = await armedThenReloaded(async (f) => {
+        f.c.setMode(0)
+        typeEntry(f, '35')
+        f.c.engageStart()
+        await vi.advanceTimersByTimeAsync(countedMs)
+      }, 2000)
+      await vi.advanceTimersByTimeAsync(500)
+      return second.journal.filter((sound) => sound === 'beep').length
+    }
+    expect(await beepsAfterReload(4500)).toBe(2) // 31 s recorded, 28 s taken up
+    expect(await beepsAfterReload(5500)).toBe(0) // 30 s recorded: its page beeped
+  })
+
+  it('keeps the session settings: beeps, interface sounds, loop, and a session-only sound', async () => {
+    const { second } = await armedThenReloaded(
+      async (f) => {
+        f.c.toggleBeeps()
+        f.c.toggleUiSounds()
+        f.c.toggleLoopAlarm()
+        await f.c.loadAlarmFile([fakeFile('bell.wav')])
+      },
+      500,
+      { storageLasts: false },
+    )
+    expect(second.c.beepsEnabled.value).toBe(false)
+    expect(second.c.uiSoundsEnabled.value).toBe(false)
+    expect(second.c.loopAlarm.value).toBe(false)
+    expect(second.c.alarmSoundName.value).toBe('bell.wav (Session Only)')
+    expect(second.player('alarm').src).toBe(fakeFile('bell.wav').dataUrl)
+  })
+
+  it('a session-only sound too large to keep, or reset, is not brought back', async () => {
+    silenceConsole()
+    const huge = fakeFile(
+      'huge.wav',
+      'data:audio/wav;base64,' + 'A'.repeat(SESSION_ALARM_MOST_CHARS),
+    )
+    const cases = [
+      (f: ReturnType<typeof createConsole>) => f.c.loadAlarmFile([huge]),
+      async (f: ReturnType<typeof createConsole>) => {
+        await f.c.loadAlarmFile([fakeFile('bell.wav')])
+        f.c.resetAlarmSound()
+      },
+    ]
+    for (const setUp of cases) {
+      const { second } = await armedThenReloaded(setUp, 500, { storageLasts: false })
+      expect(second.c.alarmSoundName.value).toBe(DEFAULT_ALARM_NAME)
+      expect(second.player('alarm').src).toBe('alarm')
+    }
+  })
+
   it('a new window (a fresh start) has no record, and a damaged record is ignored', async () => {
     expect(createConsole().c.sequenceActive.value).toBe(false)
     silenceConsole()
     for (const text of [
       '{',
       'null',
-      JSON.stringify({
-        mode: 'hibernate',
-        entry: '',
-        compact: false,
-        alwaysOnTop: false,
-        sequence: null,
-      }),
-      JSON.stringify({
-        mode: 'shutdown',
-        entry: '1',
-        compact: false,
-        alwaysOnTop: false,
-        sequence: { paused: true, remainingSeconds: -3 },
-      }),
+      JSON.stringify({ ...settledRecord, mode: 'hibernate' }),
+      ...[
+        { paused: true, remainingSeconds: -3 },
+        { paused: false, remainingSeconds: 1e12, nextTickInMs: 0, writtenAt: Date.now() },
+        { paused: false, remainingSeconds: 2.5, nextTickInMs: 0, writtenAt: Date.now() },
+        { paused: false, remainingSeconds: 20, nextTickInMs: null, writtenAt: Date.now() },
+        { paused: false, remainingSeconds: 20, nextTickInMs: 0, writtenAt: 'yesterday' },
+      ].map((sequence) =>
+        JSON.stringify({ ...settledRecord, mode: 'shutdown', entry: '1', sequence }),
+      ),
     ]) {
       const session = createFakeStorage({ [CONSOLE_RECORD_KEY]: text })
       const f = createConsole({ session })
@@ -139,5 +292,23 @@ describe('recovery after the page is loaded again', () => {
       await vi.advanceTimersByTimeAsync(5000)
       expect(f.host.calls).toEqual([])
     }
+  })
+})
+
+describe('values read back from the record', () => {
+  it('a next tick further than a second away is brought to a second', async () => {
+    const sequence = {
+      paused: false,
+      remainingSeconds: 5,
+      nextTickInMs: 1e15,
+      writtenAt: Date.now(),
+    }
+    const session = createFakeStorage({
+      [CONSOLE_RECORD_KEY]: JSON.stringify({ ...settledRecord, mode: 'shutdown', sequence }),
+    })
+    const f = createConsole({ session })
+    expect(f.c.displayText.value).toBe('00:00:05')
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(f.c.displayText.value).toBe('00:00:04')
   })
 })

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { effectScope, nextTick, ref } from 'vue'
-import { SHARED_TASK_MS, sharedTaskTimers } from '../../src/adapters/time'
+import { pageTimers, SHARED_TASK_MS, sharedTaskTimers } from '../../src/adapters/time'
 import { startTickTimer } from '../../src/controller/tick-timer'
 import type { Timers } from '../../src/ports/console-ports'
 import { useBlink } from '../../src/views/blink'
@@ -86,5 +86,16 @@ describe('page timers sharing a task', () => {
     tick.stop()
     scope.stop()
     expect(changedIn.size).toBe(20)
+  })
+})
+
+describe('page timers', () => {
+  it('hold a delay beyond what the engine takes (2^31 - 1 ms) at that, instead of firing at once', async () => {
+    const fired = vi.fn()
+    pageTimers.setTimeout(fired, 2 ** 31 + 5000)
+    await vi.advanceTimersByTimeAsync(10_000)
+    expect(fired).not.toHaveBeenCalled()
+    await vi.advanceTimersByTimeAsync(2 ** 31 - 1)
+    expect(fired).toHaveBeenCalledOnce()
   })
 })
