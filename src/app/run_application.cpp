@@ -164,6 +164,12 @@ platform::Status CreateMainWindow(Application& app) {
                      "countdeck: %s; giving up, a countdown cannot be kept without the page\n",
                      why.c_str());
         gtk::QuitEventLoop(kEngineLost);
+      },
+      // A warning of the page before would answer a page that is gone: its Abort would be lost
+      // while the countdown goes on in the new page, which warns again itself.
+      [&app] {
+        if (app.warnings)
+          app.warnings->Withdraw();
       });
   if (!page)
     return std::unexpected(page.error());

@@ -3,7 +3,8 @@
 prints one JSON line per call ("notify" with what it was asked to show, "close" with the id).
 
 With --abort it plays the user: a moment after a notification arrives it invokes its "abort"
-action and then closes it, as a desktop does when an action button is pressed.
+action and then closes it, as a desktop does when an action button is pressed. With
+--abort-from=N it does so only from the Nth notification on.
 
 Run with Debian's /usr/bin/python3, which has PyGObject.
 """
@@ -36,7 +37,9 @@ INTROSPECTION = """<node>
 DISMISSED_BY_USER = 2
 CLOSED_BY_CALL = 3
 
-press_abort = "--abort" in sys.argv
+ABORT_FROM = "--abort-from="
+abort_from = next((int(arg[len(ABORT_FROM):]) for arg in sys.argv if arg.startswith(ABORT_FROM)),
+                  1 if "--abort" in sys.argv else None)
 last_id = 0
 
 
@@ -59,7 +62,7 @@ def on_method_call(connection, sender, path, interface, method, parameters, invo
                actions=actions, urgency=hints.get("urgency"), expire=expire,
                image=list(image[:3]) + [len(image[6])] if image else None)
         invocation.return_value(GLib.Variant("(u)", (number,)))
-        if press_abort:
+        if abort_from is not None and number >= abort_from:
             def press():
                 emit(connection, "ActionInvoked", "(us)", (number, "abort"))
                 emit(connection, "NotificationClosed", "(uu)", (number, DISMISSED_BY_USER))

@@ -3,24 +3,36 @@ a notification over the session bus whose Abort aborts, withdrawn when the windo
 countdown that goes on where no notification service runs."""
 import json
 import os
+import signal
 import subprocess
 import time
 import unittest
 
 import test_tray  # its tray calls; as a module, so its tests are not run again here
 from harness import HERE, SYSTEM_PYTHON, DesktopTest, LineReader, wait_for
+from test_engine import kill_web_process, web_processes
 
 # A shutdown countdown of 31 s reaches its 30-second warning at the first tick and acts 32 s in.
 COUNTDOWN = "31"
 ACTS_AFTER = 32.0
 
 
+def web_process(app):
+    (web,) = wait_for(lambda: web_processes(app), "the web process")
+    return web
+
+
 class PowerWarning(DesktopTest):
-    def start_notification_service(self, press_abort=False):
-        """The fake service's calls, one parsed JSON record each, as they arrive."""
+    def start_notification_service(self, press_abort=False, abort_from=None):
+        """The fake service's calls, one parsed JSON record each, as they arrive. It chooses Abort
+        on each notification, or on the `abort_from`th and later."""
         argv = [SYSTEM_PYTHON, os.path.join(HERE, "fake_notifications.py")]
+        if press_abort:
+            argv.append("--abort")
+        if abort_from is not None:
+            argv.append(f"--abort-from={abort_from}")
         service = self.processes.start(
-            "fake notifications", argv + (["--abort"] if press_abort else []),
+            "fake notifications", argv,
             env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = LineReader(service.stdout)
         wait_for(lambda: output.find(r'"call": "ready"'), "the fake notification service")
@@ -40,6 +52,17 @@ class PowerWarning(DesktopTest):
         self.assertEqual(driver.call("window.hide"), ("ok", None))
         app.wait_for_window_state("hidden", viewable=False)
         return app, driver, started
+
+    def open_notifications(self, output):
+        """Ids of the notifications still on the desktop: neither closed nor answered."""
+        gone = {record["id"]
+                for record in self.calls(output, "close") + self.calls(output, "pressed")}
+        return [record["id"] for record in self.calls(output, "notify") if record["id"] not in gone]
+
+    def assert_nothing_ran_by(self, moment):
+        """Past the moment the shutdown was due (monotonic seconds), nothing has run."""
+        time.sleep(max(0.0, moment - time.monotonic()))
+        self.assertEqual(self.desktop.power_commands(), [])
 
     def log(self, driver):
         return driver.execute(
@@ -63,9 +86,7 @@ class PowerWarning(DesktopTest):
         app.wait_for_window_state("shown", viewable=True)
         wait_for(lambda: any(line.endswith("OPERATION ABORTED.") for line in self.log(driver)),
                  "the abort in the event log")
-        # Past the moment the shutdown was due, nothing has run.
-        time.sleep(max(0.0, started + ACTS_AFTER + 2 - time.monotonic()))
-        self.assertEqual(self.desktop.power_commands(), [])
+        self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
         self.assertNotIn("TIMER ELAPSED. EXECUTING...", " ".join(self.log(driver)))
         app.assert_running()
 
@@ -92,6 +113,66 @@ class PowerWarning(DesktopTest):
         self.assertEqual([record["id"] for record in closed], [shown["id"]])
         self.assertEqual(self.desktop.power_commands(), [])
 
+    def test_tray_within_the_last_30_seconds_warns_and_abort_works(self):
+        notifications = self.start_notification_service(press_abort=True)
+        self.desktop.start_tray_host()
+        app, driver = self.start_countdeck(driven=True)
+        # The person is at the console, which holds the focus, until TRAY.
+        self.desktop.run("xdotool", "windowfocus", "--sync", app.window)
+        wait_for(lambda: driver.execute("return document.hasFocus()"), "the page to have focus")
+        driver.press_keys("m", *COUNTDOWN, "Enter")
+        started = time.monotonic()
+        wait_for(lambda: driver.execute(
+            "return document.querySelector('.digits').textContent") <= "00:00:28",
+            "the countdown to pass its 30-second mark", interval=0.2)
+        self.assertEqual(self.calls(notifications, "notify"), [])
+        driver.click("button[title='Minimize to Tray']")
+        app.wait_for_window_state("hidden in the tray", viewable=False)
+        shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")
+        self.assertRegex(shown[0]["summary"], r"^Shutdown in (2[0-8]|1\d) s$")
+        wait_for(lambda: self.calls(notifications, "pressed"), "Abort to be chosen")
+        self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
+        self.assertEqual(self.open_notifications(notifications), [])
+        app.assert_running()
+
+    def test_after_an_engine_reload_the_new_page_warns_and_its_abort_works(self):
+        # The first warning is left alone; Abort is chosen on the reloaded page's.
+        notifications = self.start_notification_service(abort_from=2)
+        app, driver, started = self.start_hidden_shutdown_countdown()
+        first = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        kill_web_process(app)
+        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
+        again = wait_for(lambda: self.calls(notifications, "notify")[1:], "the warning again")[0]
+        self.assertRegex(again["summary"], r"^Shutdown in (2\d|30) s$")
+        wait_for(lambda: self.calls(notifications, "pressed"), "Abort to be chosen")
+        self.assertIn(first["id"], [record["id"] for record in self.calls(notifications, "close")])
+        self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
+        self.assertEqual(self.open_notifications(notifications), [])
+        app.assert_running()
+
+    def test_a_console_shown_while_its_page_was_gone_takes_the_old_warning_back(self):
+        notifications = self.start_notification_service()
+        app, driver, _ = self.start_hidden_shutdown_countdown()
+        first = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        # The page is held still while the person brings the console back from the tray, so it
+        # cannot take the warning back itself; then its engine ends.
+        web = web_process(app)
+        os.kill(web, signal.SIGSTOP)
+        try:
+            self.desktop.click_tray_icon(app.process.pid, 1700, 1045)
+            app.wait_for_window_state("shown from the tray", viewable=True)
+            self.desktop.run("xdotool", "windowfocus", "--sync", app.window)
+        finally:
+            os.kill(web, signal.SIGKILL)
+        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
+        closed = wait_for(lambda: self.calls(notifications, "close"), "the old warning withdrawn")
+        self.assertEqual([record["id"] for record in closed], [first["id"]])
+        # The reloaded console, in view, took the countdown up to its end and warned of nothing.
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl",
+                 timeout=ACTS_AFTER + 60)
+        self.assertEqual(len(self.calls(notifications, "notify")), 1)
+        self.assertEqual(self.open_notifications(notifications), [])
+
     def test_without_a_notification_service_the_countdown_goes_on(self):
         app, driver, _ = self.start_hidden_shutdown_countdown()
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl",
@@ -100,7 +181,8 @@ class PowerWarning(DesktopTest):
         # One line on the page's console (a test build writes it to standard error), nothing more.
         failures = [line for line in app.stderr.lines if "Power warning failed:" in line]
         self.assertEqual(len(failures), 1, app.stderr.text())
-        self.assertIn("org.freedesktop.DBus.Error.ServiceUnknown", failures[0])
+        # No such service, or one the bus could not start.
+        self.assertRegex(failures[0], r"org\.freedesktop\.DBus\.Error\.(ServiceUnknown|Spawn\.)")
 
 
 if __name__ == "__main__":

@@ -103,8 +103,11 @@ gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
 
 }  // namespace
 
-PageView::PageView(PassKey, PageMessageHandler on_message, EngineLostHandler on_engine_lost)
-    : on_message_(std::move(on_message)), on_engine_lost_(std::move(on_engine_lost)) {}
+PageView::PageView(PassKey, PageMessageHandler on_message, EngineLostHandler on_engine_lost,
+                   NewDocumentHandler on_new_document)
+    : on_message_(std::move(on_message)),
+      on_engine_lost_(std::move(on_engine_lost)),
+      on_new_document_(std::move(on_new_document)) {}
 
 PageView::~PageView() {
   connections_.clear();
@@ -116,9 +119,10 @@ PageView::~PageView() {
 
 Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& options,
                                                    PageMessageHandler on_message,
-                                                   EngineLostHandler on_engine_lost) {
-  auto view =
-      std::make_unique<PageView>(PassKey{}, std::move(on_message), std::move(on_engine_lost));
+                                                   EngineLostHandler on_engine_lost,
+                                                   NewDocumentHandler on_new_document) {
+  auto view = std::make_unique<PageView>(PassKey{}, std::move(on_message),
+                                         std::move(on_engine_lost), std::move(on_new_document));
 
   // The sandbox check runs while the engine sets up its context, which takes far longer.
   WebSandboxProbe sandbox_probe;
@@ -229,6 +233,8 @@ void PageView::OnEngineEnded(WebKitWebView*, WebKitWebProcessTerminationReason r
 
 void PageView::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* view = static_cast<PageView*>(self);
+  if (event == WEBKIT_LOAD_STARTED)
+    view->on_new_document_();
   if (event == WEBKIT_LOAD_FINISHED && view->reloading_) {
     view->reloading_ = false;
     std::fprintf(stderr, "countdeck: the page is back after its engine ended\n");

@@ -38,6 +38,10 @@ using PageMessageHandler =
 // why it last ended.
 using EngineLostHandler = std::function<void(const std::string& why)>;
 
+// Called when a document starts loading in the view, the first and each one loaded again: what
+// the host holds for the page before it (its calls still waiting on the desktop) ends here.
+using NewDocumentHandler = std::function<void()>;
+
 class PageView {
  public:
   // A page whose engine process ends (crashed, killed) is loaded again, at most kReloadLimit
@@ -49,7 +53,8 @@ class PageView {
 
   static Result<std::unique_ptr<PageView>> Create(const PageViewOptions& options,
                                                   PageMessageHandler on_message,
-                                                  EngineLostHandler on_engine_lost);
+                                                  EngineLostHandler on_engine_lost,
+                                                  NewDocumentHandler on_new_document);
   ~PageView();
   PageView(const PageView&) = delete;
   PageView& operator=(const PageView&) = delete;
@@ -61,7 +66,8 @@ class PageView {
   struct PassKey {};
 
  public:
-  PageView(PassKey, PageMessageHandler on_message, EngineLostHandler on_engine_lost);
+  PageView(PassKey, PageMessageHandler on_message, EngineLostHandler on_engine_lost,
+           NewDocumentHandler on_new_document);
 
  private:
   static gboolean OnMessage(WebKitUserContentManager* manager, JSCValue* value,
@@ -75,6 +81,7 @@ class PageView {
 
   PageMessageHandler on_message_;
   EngineLostHandler on_engine_lost_;
+  NewDocumentHandler on_new_document_;
   std::string url_;                                            // the page, as last loaded
   std::deque<std::chrono::steady_clock::time_point> reloads_;  // within kReloadWindow
   bool reloading_ = false;
