@@ -200,6 +200,15 @@ export function useConsolePage(): ConsolePage {
 }
 
 /** The display's text as its cells show it. */
+/**
+ * The program started afresh in the same profile: the page's storage is kept, the window's
+ * session store (which a reload in the same window keeps) is new.
+ */
+export async function restartProgram(page: Page): Promise<void> {
+  await page.evaluate(() => sessionStorage.clear())
+  await page.reload()
+}
+
 export async function displayText(page: Page): Promise<string> {
   return (await page.locator('.digits span').allTextContents()).join('')
 }

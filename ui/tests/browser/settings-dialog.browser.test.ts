@@ -1,6 +1,13 @@
 import { describe, expect, test } from 'vitest'
 import type { Page } from 'playwright-core'
-import { eventually, focusByTab, logMessages, typeKeys, useConsolePage } from './fixture'
+import {
+  eventually,
+  focusByTab,
+  logMessages,
+  restartProgram,
+  typeKeys,
+  useConsolePage,
+} from './fixture'
 
 const console_ = useConsolePage()
 
@@ -139,8 +146,13 @@ describe.each(layouts)('settings dialog over the $layout', ({ open, hotkeys, ala
       cmd: 'window.set_always_on_top',
       args: { value: true },
     })
-    // The loop setting is stored; the others start afresh.
+    // A reload in the same window (its engine ended) keeps the session's switches.
     await page.reload()
+    await page.getByTitle('System Settings').click()
+    for (const label of ['BEEPS (30/10s)', 'UI SOUNDS', 'LOOP ALARM'])
+      expect(await shown(label)).toBe('OFF')
+    // A new start keeps the stored loop setting; the others start afresh.
+    await restartProgram(page)
     await page.getByTitle('System Settings').click()
     expect(await shown('LOOP ALARM')).toBe('OFF')
     expect(await shown('BEEPS (30/10s)')).toBe('ON lit')
@@ -207,7 +219,7 @@ describe('alarm sound', () => {
     expect(await resetDisabled(page)).toBe(false)
     expect((await logMessages(page)).at(-1)).toBe('ALARM LOADED: CHIME.WAV')
 
-    await page.reload()
+    await restartProgram(page)
     await openSettings(page)
     expect(await soundName(page)).toBe('Chime.wav')
     expect(await resetDisabled(page)).toBe(false)
@@ -216,7 +228,7 @@ describe('alarm sound', () => {
     await eventually(() => soundName(page)).toBe(DEFAULT_NAME)
     expect(await resetDisabled(page)).toBe(true)
     expect((await logMessages(page)).at(-1)).toBe('ALARM RESET TO DEFAULT.')
-    await page.reload()
+    await restartProgram(page)
     await openSettings(page)
     expect(await soundName(page)).toBe(DEFAULT_NAME)
   })
@@ -233,6 +245,7 @@ describe('alarm sound', () => {
     expect(await resetDisabled(page)).toBe(false)
     expect((await logMessages(page)).at(-1)).toBe('ALARM LOADED (SESSION ONLY): SIREN.WAV')
 
+    // Too large to be kept across a reload in the window either.
     await page.reload()
     await openSettings(page)
     expect(await soundName(page)).toBe('Chime.wav')
@@ -248,6 +261,13 @@ describe('alarm sound', () => {
     expect((await logMessages(page)).at(-1)).toBe('ALARM LOADED (SESSION ONLY): CHIME.WAV')
     expect(await resetDisabled(page)).toBe(false)
     expect(await loopHint(page)).toBe('Kept for this session only: settings cannot be stored')
+    // A reload in the same window brings the session's sound back; a new start does not.
+    await page.reload()
+    await openSettings(page)
+    expect(await soundName(page)).toBe('Chime.wav (Session Only)')
+    await restartProgram(page)
+    await openSettings(page)
+    expect(await soundName(page)).toBe(DEFAULT_NAME)
   })
 
   test('a long name is cut with an ellipsis and shown whole in its tooltip', async () => {
