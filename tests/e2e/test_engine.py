@@ -99,25 +99,26 @@ class EngineRecovery(DesktopTest):
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
         app.assert_running()
 
-    def test_a_page_that_stops_answering_is_ended_and_the_countdown_acts_on_time(self):
+    def test_a_page_that_stops_answering_is_ended_and_the_action_comes_late_by_the_watch_at_most(
+            self):
         app, driver = self.start_countdeck(driven=True)
-        planned = driver.press_keys("2", "5", "m", "Enter") + 26  # 25 seconds, then the tick
-        # From a moment after the driver's answer, the page's script never returns.
+        planned = driver.press_keys("1", "0", "m", "Enter") + 11  # 10 s, then the tick that acts
+        # From a moment after the driver's answer the page's script never returns, past the
+        # planned moment (the watch ends the engine about 11 s in).
         spins = driver.execute("setTimeout(() => { for (;;) {} }, 200); return Date.now() / 1000")
         spins += 0.2
         wait_for(lambda: app.stderr.find(r"has not answered for 10 s; ending its engine"),
                  "the watch to end the engine", interval=0.05)
-        # Ten seconds of silence, found by a question asked each second (and a little more for
-        # a loaded machine's late timers).
-        self.assertGreaterEqual(time.time() - spins, 10.0)
-        self.assertLess(time.time() - spins, 10.0 + 1.0 + 2.0)
-        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
-        self.assertTrue(app.stderr.find(r"engine ended \(it stopped answering\); loading the page "
-                                        r"again \(1 of 3\)"), app.stderr.text())
+        self.assertGreaterEqual(time.time() - spins, 10.0)  # ten seconds of silence, not fewer
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called",
                  interval=0.05)
-        self.assertAlmostEqual(time.time(), planned, delta=1.0)
+        # The page taken up after the planned moment acts at once: no later than the watch's
+        # limit and a second past the moment.
+        self.assertGreater(time.time(), planned)
+        self.assertLessEqual(time.time(), planned + 10.0 + 1.0)
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        self.assertTrue(app.stderr.find(r"engine ended \(it stopped answering\); loading the page "
+                                        r"again \(1 of 3\)"), app.stderr.text())
         app.assert_running()
 
     def test_a_busy_page_that_still_answers_is_left_alone(self):

@@ -13,9 +13,9 @@ namespace countdeck::platform::gtk {
 
 // Calls `on_hung` once the page's engine has not answered for `limit`, by either of two signs:
 // the engine's own `is-web-process-responsive` saying "no" all that time (the engine asks only
-// when the page is sent input, which a console hidden in the tray never is), or the watch's own
-// question, an empty script run once a second in a world of its own, waiting that long for its
-// answer. A page busy for a while on a loaded machine answers within the limit and is left alone.
+// when the view is sent input, which a console hidden in the tray never is), or the watch's own
+// question, asked of the engine once a second, waiting that long for its answer. A page busy
+// for a while on a loaded machine answers within the limit and is left alone.
 class PageWatch {
  public:
   static constexpr std::chrono::seconds kAskEvery{1};
