@@ -173,6 +173,19 @@ class PowerWarning(DesktopTest):
         self.assertEqual(len(self.calls(notifications, "notify")), 1)
         self.assertEqual(self.open_notifications(notifications), [])
 
+    def test_a_warning_is_closed_even_when_the_process_ends_right_after(self):
+        # The warnings' own end with nothing of the program's teardown after it: the close must
+        # have left before the process is gone. (The program's Exit above leaves it more time.)
+        helper = os.environ.get("COUNTDECK_WARNING_AT_EXIT")
+        if not helper:
+            self.skipTest("COUNTDECK_WARNING_AT_EXIT names no helper (run through CTest)")
+        notifications = self.start_notification_service()
+        ended = self.desktop.run(helper, check=False)
+        self.assertEqual((ended.returncode, ended.stdout), (0, "shown\n"), ended.stderr)
+        shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        closed = wait_for(lambda: self.calls(notifications, "close"), "the warning closed")
+        self.assertEqual([record["id"] for record in closed], [shown["id"]])
+
     def test_without_a_notification_service_the_countdown_goes_on(self):
         app, driver, _ = self.start_hidden_shutdown_countdown()
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl",
