@@ -7,7 +7,7 @@ import {
   silenceConsole,
   typeEntry,
 } from './fakes'
-import { CONSOLE_RECORD_KEY } from '../../src/controller/recovery'
+import { CONSOLE_RECORD_KEY, SESSION_ALARM_KEY } from '../../src/controller/recovery'
 import { DEFAULT_ALARM_NAME, SESSION_ALARM_MOST_CHARS } from '../../src/controller/sounds'
 
 /** An idle console's record with every setting as at start-up. */
@@ -249,8 +249,8 @@ describe('recovery after the page is loaded again', () => {
     expect(second.player('alarm').src).toBe(fakeFile('bell.wav').dataUrl)
   })
 
-  it('a session-only sound too large to keep, or reset, is not brought back', async () => {
-    silenceConsole()
+  it('a session-only sound too large to keep, refused by the store, or reset, is not brought back', async () => {
+    const { warn } = silenceConsole()
     const huge = fakeFile(
       'huge.wav',
       'data:audio/wav;base64,' + 'A'.repeat(SESSION_ALARM_MOST_CHARS),
@@ -260,6 +260,14 @@ describe('recovery after the page is loaded again', () => {
       async (f: ReturnType<typeof createConsole>) => {
         await f.c.loadAlarmFile([fakeFile('bell.wav')])
         f.c.resetAlarmSound()
+      },
+      async (f: ReturnType<typeof createConsole>) => {
+        ;(f.ports.session as ReturnType<typeof createFakeStorage>).failWrites(SESSION_ALARM_KEY)
+        await f.c.loadAlarmFile([fakeFile('bell.wav')])
+        expect(warn).toHaveBeenCalledWith(
+          'Session-only alarm not kept across a reload:',
+          expect.any(DOMException),
+        )
       },
     ]
     for (const setUp of cases) {

@@ -45,6 +45,17 @@ describe('tick timer', () => {
     timer.stop()
   })
 
+  it('tells a running tick that the next is a second away, also the first tick after a long gap', async () => {
+    const dueIn: number[] = []
+    const timer = startTickTimer(lateTimers(0), () => dueIn.push(timer.dueInMs()))
+    await vi.advanceTimersByTimeAsync(1400)
+    expect(timer.dueInMs()).toBe(600)
+    vi.setSystemTime(Date.now() + 60_000)
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(dueIn).toEqual([1000, 1000])
+    timer.stop()
+  })
+
   it('counts ticks, not time: a sleep removes one second', async () => {
     const f = createConsole()
     typeEntry(f, '100')
