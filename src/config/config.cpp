@@ -16,7 +16,10 @@ WindowConfig MainWindow() {
   w.title = "VXT-52 Control Unit";
   w.width = 640;
   w.height = 780;
-  w.center = false;
+  // Centred on the work area when created: left to the window manager, a least-overlap placement
+  // centres the console in the largest free area its panels leave, off to one side of the screen
+  // when a panel stands in the middle of an edge.
+  w.center = true;
   w.resizable = false;
   w.maximizable = false;
   w.minimizable = true;

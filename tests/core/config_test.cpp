@@ -41,7 +41,7 @@ TEST(BuildAppConfig, TheOneFramelessTransparentWindow) {
   EXPECT_EQ(w.width, 640);
   EXPECT_EQ(w.height, 780);
   EXPECT_FALSE(w.x || w.y || w.min_width || w.min_height || w.max_width || w.max_height);
-  EXPECT_FALSE(w.center);
+  EXPECT_TRUE(w.center);
   EXPECT_FALSE(w.resizable);
   EXPECT_FALSE(w.maximizable);
   EXPECT_TRUE(w.minimizable);

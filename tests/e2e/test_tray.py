@@ -68,6 +68,22 @@ class TrayIcon(DesktopTest):
         app.wait_for_window_state("shown next to the icon", viewable=True, x=1700 - 160,
                                   y=1045 - 160 - 10)
 
+    def test_every_show_after_tray_lands_next_to_the_icon(self):
+        # Day to day: TRAY, the icon, Escape, again and again. Between two shows the page moves
+        # the window itself (centred, then to the corner), so each show must move it back.
+        app, driver = self.start_countdeck(driven=True)
+        wait_for(lambda: self.tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+                 "the icon to register with the tray host")
+        for point in [(1700, 1045), (1700, 1045), (900, 1045)]:
+            driver.click('button[title="Minimize to Tray"]')
+            app.wait_for_window_state("hidden in the tray", viewable=False, width=320, height=160)
+            self.item_call(app, "Activate", *point)
+            app.wait_for_window_state(f"shown next to the icon at {point}", viewable=True,
+                                      x=point[0] - 160, y=point[1] - 160 - 10)
+            driver.press_keys("Escape")
+            app.wait_for_window_state("the full console, centred", width=640, height=780,
+                                      x=(SCREEN[0] - 640) // 2, y=(SCREEN[1] - 780) // 2)
+
     def test_show_goes_to_corner_then_next_to_right_clicked_icon(self):
         app = self.start_registered()
         self.click_menu(app, self.menu_ids(app)["Open Compact Unit"])

@@ -62,6 +62,7 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
   }
   if (config.x && config.y)
     gtk_window_move(window, Round(*config.x), Round(*config.y));
+  // GTK centres a new window on its monitor's work area, as Center() does later.
   if (config.center)
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
 
@@ -97,6 +98,20 @@ void HostWindow::ApplySize(int width, int height) {
   }
   gtk_window_set_default_size(window_.get(), width, height);
   gtk_window_resize(window_.get(), width, height);
+}
+
+void HostWindow::MoveTo(int x, int y) {
+  gtk_window_move(window_.get(), x, y);
+  // GTK remembers the last position it asked the window manager for, and on showing a hidden
+  // window it skips a move to that same position; a move made while the window is shown goes
+  // to the window directly and is not remembered. A window hidden after such a move would come
+  // back where it was hidden instead of where it was sent, so a hidden window is moved directly
+  // as well.
+  GtkWidget* widget = GTK_WIDGET(window_.get());
+  if (GdkWindow* gdk_window = gtk_widget_get_window(widget);
+      gdk_window != nullptr && !gtk_widget_get_mapped(widget)) {
+    gdk_window_move(gdk_window, x, y);
+  }
 }
 
 Status HostWindow::Alive() const {
@@ -174,14 +189,14 @@ Status HostWindow::SetPhysicalPosition(std::int32_t x, std::int32_t y) {
   if (auto alive = Alive(); !alive)
     return alive;
   const double scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_.get()));
-  gtk_window_move(window_.get(), Round(x / scale), Round(y / scale));
+  MoveTo(Round(x / scale), Round(y / scale));
   return {};
 }
 
 Status HostWindow::SetPosition(double x, double y) {
   if (auto alive = Alive(); !alive)
     return alive;
-  gtk_window_move(window_.get(), Round(x), Round(y));
+  MoveTo(Round(x), Round(y));
   return {};
 }
 
@@ -202,11 +217,15 @@ Status HostWindow::Center() {
                             : gdk_display_get_primary_monitor(display);
   if (monitor == nullptr)
     return std::unexpected("the window is on no monitor");
+  // The work area leaves out the panels along the monitor's edges: centred on the whole monitor,
+  // the console would sit off the middle of what is left, and a window manager that keeps
+  // windows off its panels would push it further still. A window larger than the work area keeps
+  // its top-left corner, and so its system bar, in view.
   GdkRectangle area;
-  gdk_monitor_get_geometry(monitor, &area);
+  gdk_monitor_get_workarea(monitor, &area);
   // The size last asked for: a resize still on its way to the window manager counts already.
-  gtk_window_move(window_.get(), area.x + (area.width - width_) / 2,
-                  area.y + (area.height - height_) / 2);
+  MoveTo(area.x + std::max(0, (area.width - width_) / 2),
+         area.y + std::max(0, (area.height - height_) / 2));
   return {};
 }
 
