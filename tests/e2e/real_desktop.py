@@ -18,16 +18,19 @@ NOTIFYD = "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"
 ACCESSIBILITY_BUS = "/usr/libexec/at-spi-bus-launcher"
 PANEL_HEIGHT = 32
 
-# One panel along the bottom of the screen: a transparent spacer pushing the notification area to
-# the right end, as a desktop's panel usually has it. xfce4-panel's snap position 10 is the bottom
-# edge; a length of 100 is the whole width.
+# Xfce's own first layout, reduced to what matters here: a panel across the top of the screen with
+# the notification area at its right end (a transparent spacer before it), and a dock in the
+# middle of the bottom edge that hides when a window would cover it, so it reserves no room. The
+# window manager still places new windows around the dock. Snap positions: 6 is the top-left
+# corner, 10 the bottom edge's centre; a length of 100 is the whole edge, 1 as short as its content.
 PANEL_LAYOUT = f"""<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
   <property name="configver" type="int" value="2"/>
   <property name="panels" type="array">
     <value type="int" value="1"/>
+    <value type="int" value="2"/>
     <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
       <property name="size" type="uint" value="{PANEL_HEIGHT}"/>
@@ -37,6 +40,16 @@ PANEL_LAYOUT = f"""<?xml version="1.0" encoding="UTF-8"?>
         <value type="int" value="2"/>
       </property>
     </property>
+    <property name="panel-2" type="empty">
+      <property name="autohide-behavior" type="uint" value="1"/>
+      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="length" type="uint" value="1"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="48"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="3"/>
+      </property>
+    </property>
   </property>
   <property name="plugins" type="empty">
     <property name="plugin-1" type="string" value="separator">
@@ -44,6 +57,7 @@ PANEL_LAYOUT = f"""<?xml version="1.0" encoding="UTF-8"?>
       <property name="style" type="uint" value="0"/>
     </property>
     <property name="plugin-2" type="string" value="systray"/>
+    <property name="plugin-3" type="string" value="clock"/>
   </property>
 </channel>
 """
@@ -73,7 +87,7 @@ class RealDesktop:
         self.wait_for_name("org.xfce.Xfconf")
         self._start("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
         self.wait_for_name("org.kde.StatusNotifierWatcher")
-        self.panel = wait_for(self._panel_geometry, "the panel on screen")
+        self.panel = wait_for(self._panels_shown, "the panels on screen")
         # The daemon's buttons are read over AT-SPI, so it is started with the bridge on.
         self._start("accessibility bus", [ACCESSIBILITY_BUS, "--launch-immediately"])
         self.wait_for_name("org.a11y.Bus")
@@ -110,16 +124,29 @@ class RealDesktop:
                 "width": int(fields["Width"]), "height": int(fields["Height"]),
                 "viewable": fields["Map State"] == "IsViewable"}
 
-    def _panel_geometry(self):
-        """The panel's bar: the viewable window of the panel's class that spans the screen."""
+    def _panel_windows(self):
+        """The panels' bars on screen: the viewable windows of the panels' class."""
         found = self.desktop.run("xdotool", "search", "--onlyvisible", "--class", "xfce4-panel",
                                  check=False).stdout.split()
-        for window in found:
-            geometry = self.window_geometry(window)
-            if geometry and geometry["viewable"] and geometry["height"] >= PANEL_HEIGHT \
-                    and geometry["width"] == self.desktop.screen[0]:
-                return geometry
+        geometries = [self.window_geometry(window) for window in found]
+        return [g for g in geometries if g and g["viewable"] and g["width"] > 1]
+
+    def _panels_shown(self):
+        """The panel with the notification area, which spans the screen, once the dock is shown
+        beside it and the window manager has left the panel's room out of the work area."""
+        bars = self._panel_windows()
+        panel = next((g for g in bars if g["width"] == self.desktop.screen[0]), None)
+        dock = next((g for g in bars if g["width"] < self.desktop.screen[0]), None)
+        if panel and dock and self.work_area()["y"] >= panel["y"] + panel["height"]:
+            return panel
         return None
+
+    def work_area(self):
+        """The part of the screen the panels leave to windows, as the window manager publishes
+        it: {"x", "y", "width", "height"}."""
+        text = self.desktop.run("xprop", "-root", "_NET_WORKAREA").stdout
+        x, y, width, height = map(int, re.findall(r"\d+", text.split("=", 1)[1])[:4])
+        return {"x": x, "y": y, "width": width, "height": height}
 
     def find_tray_icon(self, shot):
         """The one icon the panel shows, found in the screenshot `shot`: the box of the panel's
