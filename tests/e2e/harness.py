@@ -37,6 +37,18 @@ def free_port():
         return s.getsockname()[1]
 
 
+def window_geometry(desktop, window):
+    """Position, size and map state of an X window from the X server; None once it is gone."""
+    text = desktop.run("xwininfo", "-id", window, check=False).stdout
+    fields = dict(re.findall(r"(Absolute upper-left X|Absolute upper-left Y|Width|Height|"
+                             r"Map State):\s+(\S+)", text))
+    if len(fields) < 5:
+        return None
+    return {"x": int(fields["Absolute upper-left X"]), "y": int(fields["Absolute upper-left Y"]),
+            "width": int(fields["Width"]), "height": int(fields["Height"]),
+            "viewable": fields["Map State"] == "IsViewable"}
+
+
 class LineReader:
     """Collects a child's output lines on a thread, so tests can wait for one."""
 
@@ -153,13 +165,7 @@ class Countdeck:
 
     def window_info(self):
         """Position, size and map state from the X server."""
-        text = self.desktop.run("xwininfo", "-id", self.window).stdout
-        field = lambda label: re.search(rf"{label}:\s+(\S+)", text).group(1)
-        return {
-            "x": int(field("Absolute upper-left X")), "y": int(field("Absolute upper-left Y")),
-            "width": int(field("Width")), "height": int(field("Height")),
-            "viewable": field("Map State") == "IsViewable",
-        }
+        return window_geometry(self.desktop, self.window)
 
     def wait_for_window_state(self, what, **expected):
         return wait_for(

@@ -11,7 +11,7 @@ import os
 import re
 import subprocess
 
-from harness import HERE, SYSTEM_PYTHON, WAIT, LineReader, wait_for
+from harness import HERE, SYSTEM_PYTHON, WAIT, LineReader, wait_for, window_geometry
 
 XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
 NOTIFYD = "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"
@@ -113,22 +113,11 @@ class RealDesktop:
     def wait_for_name(self, name):
         wait_for(lambda: self.has_name(name), f"{name} on the session bus")
 
-    def window_geometry(self, window):
-        text = self.desktop.run("xwininfo", "-id", window, check=False).stdout
-        fields = dict(re.findall(r"(Absolute upper-left X|Absolute upper-left Y|Width|Height|"
-                                 r"Map State):\s+(\S+)", text))
-        if len(fields) < 5:
-            return None
-        return {"x": int(fields["Absolute upper-left X"]),
-                "y": int(fields["Absolute upper-left Y"]),
-                "width": int(fields["Width"]), "height": int(fields["Height"]),
-                "viewable": fields["Map State"] == "IsViewable"}
-
     def _panel_windows(self):
         """The panels' bars on screen: the viewable windows of the panels' class."""
         found = self.desktop.run("xdotool", "search", "--onlyvisible", "--class", "xfce4-panel",
                                  check=False).stdout.split()
-        geometries = [self.window_geometry(window) for window in found]
+        geometries = [window_geometry(self.desktop, window) for window in found]
         return [g for g in geometries if g and g["viewable"] and g["width"] > 1]
 
     def _panels_shown(self):
