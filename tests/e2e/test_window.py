@@ -91,20 +91,23 @@ class DragAndZoom(DesktopTest):
         # The console's own padding, outside every inner panel, carries the drag marker.
         self.assertEqual(self.driver.execute(
             "return document.elementFromPoint(12, 300).hasAttribute('data-drag-region')"), True)
-        self.xdotool("mousemove", 12, 300, "mousedown", 1)
+        start = self.app.window_info()
+        x, y = start["x"], start["y"]
+        self.xdotool("mousemove", x + 12, y + 300, "mousedown", 1)
         # The move starts once the page's press has reached the host; nudge until it follows.
         nudge = iter(range(10**6))
-        wait_for(lambda: self.xdotool("mousemove", 14 + next(nudge) % 4, 302)
-                 and self.app.window_info()["x"] != 0, "the window to follow the pointer")
-        self.xdotool("mousemove", 212, 400)
-        self.app.wait_for_window_state("dragged", x=200, y=100)
+        wait_for(lambda: self.xdotool("mousemove", x + 14 + next(nudge) % 4, y + 302)
+                 and self.app.window_info()["x"] != x, "the window to follow the pointer")
+        self.xdotool("mousemove", x + 212, y + 400)
+        self.app.wait_for_window_state("dragged", x=x + 200, y=y + 100)
         self.xdotool("mouseup", 1)
 
     def test_zoom_shortcuts_leave_the_scale_alone(self):
         self.desktop.run("xdotool", "windowfocus", "--sync", self.app.window)
         self.xdotool("key", "ctrl+plus", "ctrl+equal", "ctrl+minus")
-        self.xdotool("mousemove", 320, 390, "keydown", "ctrl", "click", 4, "click", 4, "keyup",
-                     "ctrl")
+        info = self.app.window_info()
+        self.xdotool("mousemove", info["x"] + 320, info["y"] + 390, "keydown", "ctrl", "click", 4,
+                     "click", 4, "keyup", "ctrl")
         # Keys arrive in order: once a digit typed afterwards shows, the shortcuts were handled.
         self.xdotool("key", "7")
         wait_for(lambda: self.driver.execute(
