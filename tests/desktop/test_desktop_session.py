@@ -39,6 +39,15 @@ class DesktopSessionTest(unittest.TestCase):
             session.run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
                         "--object-path", "/org/freedesktop/DBus",
                         "--method", "org.freedesktop.DBus.GetId")
+            # Only what a test starts answers: no daemon installed on the machine is started on
+            # demand in its place.
+            activatable = session.run(
+                "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                "/org/freedesktop/DBus", "--method",
+                "org.freedesktop.DBus.ListActivatableNames").stdout
+            for name in ("org.freedesktop.Notifications", "org.kde.StatusNotifierWatcher",
+                         "org.freedesktop.systemd1", "org.xfce.Xfconf"):
+                self.assertNotIn(f"'{name}'", activatable)
             session.run("systemctl", "poweroff")
             self.assertEqual(session.power_commands(), ["systemctl poweroff"])
             root = session.root

@@ -25,6 +25,27 @@ FAKE_POWER_COMMAND = """#!/bin/sh
 printf '%s %s\\n' "$(basename "$0")" "$*" >> "$COUNTDECK_FAKE_POWER_LOG"
 """
 PR_SET_CHILD_SUBREAPER = 36
+# The private session bus. It starts on demand only the services listed here, copied from the
+# machine's: a session that a test or the benchmark needs (a tray host, a notification service)
+# is started by the test itself, so what happens to be installed on the machine (a notification
+# daemon, a settings daemon) never answers in its place.
+ACTIVATABLE_SERVICES = ("ca.desrt.dconf.service",)  # where GLib's settings are written
+SYSTEM_SERVICE_DIR = "/usr/share/dbus-1/services"
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>{address}</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>{services}</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
 
 
 def tray_item_name(pid):
@@ -193,9 +214,17 @@ class DesktopSession:
         if not session_bus:
             self.env["DBUS_SESSION_BUS_ADDRESS"] = socket
             return
+        services = os.path.join(self.root, "bus-services")
+        os.makedirs(services)
+        for name in ACTIVATABLE_SERVICES:
+            if os.path.exists(os.path.join(SYSTEM_SERVICE_DIR, name)):
+                shutil.copy(os.path.join(SYSTEM_SERVICE_DIR, name), services)
+        config = os.path.join(self.root, "session-bus.conf")
+        with open(config, "w") as f:
+            f.write(SESSION_BUS_CONFIG.format(address=socket, services=services))
         bus = self.processes.start(
-            "dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                            "--print-address=1", f"--address={socket}"],
+            "dbus-daemon", ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+                            "--print-address=1"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         address = bus.stdout.readline().decode().strip()
         bus.stdout.close()  # it prints nothing more
