@@ -40,15 +40,14 @@ class DayOnARealDesktop(DesktopTest):
                 "y": area["y"] + (area["height"] - FULL[1]) // 2}
 
     def beside(self, point):
-        """Where the unit goes for a click at `point`: centred on it within the screen, on the
-        far side of it from the screen's edge, and kept off the panel by the window manager (the
-        panel passes on the pointer's place, inside the icon, not the icon's edge)."""
+        """Where the unit goes for a click at `point` in the panel: centred on it within the
+        screen, 10 pixels off the panel's edge on the side away from the screen's edge."""
         area = self.real.work_area()
         x = max(0, min(point[0] - COMPACT[0] // 2, SCREEN[0] - COMPACT[0]))
         if point[1] > SCREEN[1] / 2:
-            y = min(point[1] - COMPACT[1] - GAP, area["y"] + area["height"] - COMPACT[1])
+            y = area["y"] + area["height"] - COMPACT[1] - GAP
         else:
-            y = max(point[1] + GAP, area["y"])
+            y = area["y"] + GAP
         return {"x": x, "y": y}
 
     def click_page_button(self, title):

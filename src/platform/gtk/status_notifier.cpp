@@ -2,6 +2,7 @@
 // callback; it runs again whenever a watcher appears on the bus.
 #include "platform/gtk/status_notifier.h"
 
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
@@ -14,6 +15,7 @@
 #include "config/config.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "tray/icon_pixels.h"
+#include "tray/icon_rect.h"
 
 namespace countdeck::platform::gtk {
 namespace {
@@ -51,9 +53,35 @@ GVariant* NoPixmaps() {
   return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
 }
 
-// The tray reports a point, not the icon's extent: the rectangle is that point.
+tray::ScreenArea Physical(const GdkRectangle& area, int scale) {
+  return {area.x * scale, area.y * scale, static_cast<std::uint32_t>(area.width * scale),
+          static_cast<std::uint32_t>(area.height * scale)};
+}
+
+// The tray reports a point, not the icon's extent: the rectangle comes from that point and the
+// work area of the monitor under it.
+TrayRect IconRectOnScreen(std::int32_t x, std::int32_t y) {
+  const PhysicalPosition point{x, y};
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      const int scale = gdk_monitor_get_scale_factor(monitor);
+      GdkRectangle geometry;
+      GdkRectangle work_area;
+      gdk_monitor_get_geometry(monitor, &geometry);
+      gdk_monitor_get_workarea(monitor, &work_area);
+      const tray::ScreenArea area = Physical(geometry, scale);
+      if (x >= area.x && y >= area.y && x - area.x < static_cast<std::int64_t>(area.width) &&
+          y - area.y < static_cast<std::int64_t>(area.height)) {
+        return tray::IconRectAt(point, area, Physical(work_area, scale));
+      }
+    }
+  }
+  return {point, PhysicalSize{}};
+}
+
 TrayEvent ClickAt(MouseButton button, ButtonState state, std::int32_t x, std::int32_t y) {
-  return {TrayEvent::Kind::kClick, button, state, TrayRect{PhysicalPosition{x, y}, PhysicalSize{}}};
+  return {TrayEvent::Kind::kClick, button, state, IconRectOnScreen(x, y)};
 }
 
 GVariant* IconPixmap(const WindowIcon& icon) {
