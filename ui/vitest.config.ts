@@ -6,5 +6,8 @@ export default defineConfig({
   test: {
     include: ['tests/unit/**/*.test.ts'],
     environment: 'node',
+    // Views are compiled for the page, not for rendering on a server, even where a test mounts
+    // them on a renderer of its own.
+    testTransformMode: { web: ['**/*-row.test.ts'] },
   },
 })
