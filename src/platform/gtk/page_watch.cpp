@@ -4,19 +4,9 @@
 // costs the host and the engine about 0.9 ms of CPU (a script run in a world of its own, 1.1 ms).
 #include "platform/gtk/page_watch.h"
 
-#include <memory>
 #include <utility>
 
 namespace countdeck::platform::gtk {
-namespace {
-
-// Names the question an answer is for, as the call's user data.
-struct Question {
-  PageWatch* watch;
-  unsigned serial;
-};
-
-}  // namespace
 
 PageWatch::PageWatch(WebKitWebView* web_view, std::chrono::milliseconds limit,
                      std::function<void()> on_hung)
@@ -27,23 +17,25 @@ PageWatch::PageWatch(WebKitWebView* web_view, std::chrono::milliseconds limit,
 }
 
 PageWatch::~PageWatch() {
-  // A question still out is answered as cancelled, and that answer touches nothing of this.
-  g_cancellable_cancel(cancellable_.get());
+  if (question_)
+    g_cancellable_cancel(question_.get());
 }
 
 void PageWatch::Ask() {
-  if (asking_)
+  if (question_)
     return;  // the question out is still waited for; its clock runs on
-  asking_ = true;
+  question_ = AdoptRef(g_cancellable_new());
   unanswered_timer_ = Timeout(limit_, OnUnanswered, this);
   webkit_web_view_can_execute_editing_command(web_view_, WEBKIT_EDITING_COMMAND_COPY,
-                                              cancellable_.get(), OnAnswered,
-                                              new Question{this, ++question_});
+                                              question_.get(), OnAnswered, this);
 }
 
 void PageWatch::Hung() {
   // The engine that takes this one's place gets questions of its own.
-  asking_ = false;
+  if (question_) {
+    g_cancellable_cancel(question_.get());
+    question_.reset();
+  }
   unanswered_timer_.Cancel();
   unresponsive_timer_.Cancel();
   on_hung_();
@@ -54,17 +46,14 @@ gboolean PageWatch::OnAskTimer(gpointer self) {
   return G_SOURCE_CONTINUE;
 }
 
-void PageWatch::OnAnswered(GObject* web_view, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<Question> question(static_cast<Question*>(data));
+void PageWatch::OnAnswered(GObject* web_view, GAsyncResult* result, gpointer self) {
   g_autoptr(GError) error = nullptr;
   webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(web_view), result, &error);
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
-    return;  // the watch is gone
-  PageWatch* watch = question->watch;
-  if (!watch->asking_ || question->serial != watch->question_)
-    return;  // asked of an engine already ended
-  // Any answer, an error too (a document on its way, an engine that ended), is not silence.
-  watch->asking_ = false;
+    return;  // no longer counts; the watch may be gone
+  // Any other answer, an error too (a document on its way), is not silence.
+  auto* watch = static_cast<PageWatch*>(self);
+  watch->question_.reset();
   watch->unanswered_timer_.Cancel();
 }
 

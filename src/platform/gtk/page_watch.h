@@ -30,7 +30,7 @@ class PageWatch {
   void Ask();
   void Hung();
   static gboolean OnAskTimer(gpointer self);
-  static void OnAnswered(GObject* web_view, GAsyncResult* result, gpointer question);
+  static void OnAnswered(GObject* web_view, GAsyncResult* result, gpointer self);
   static void OnResponsiveness(WebKitWebView* web_view, GParamSpec*, gpointer self);
   static gboolean OnUnanswered(gpointer self);
   static gboolean OnUnresponsive(gpointer self);
@@ -38,9 +38,9 @@ class PageWatch {
   WebKitWebView* web_view_;  // not owned: the watch is a member of the view's owner
   std::chrono::milliseconds limit_;
   std::function<void()> on_hung_;
-  bool asking_ = false;    // a question is out
-  unsigned question_ = 0;  // the last one asked; an answer to an older one is too late
-  GObjectPtr<GCancellable> cancellable_ = AdoptRef(g_cancellable_new());
+  // The question out, if any; cancelled once its answer no longer counts (the watch is gone, or
+  // the engine it was asked of was ended), and such an answer touches nothing.
+  GObjectPtr<GCancellable> question_;
   Timeout ask_timer_;
   Timeout unanswered_timer_;     // runs while a question is out
   Timeout unresponsive_timer_;   // runs while the engine says it is not answering
