@@ -20,6 +20,7 @@
 
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/power_action_command.h"
 #include "bridge/power_warning_command.h"
 #include "bridge/status_bulb_command.h"
 #include "bridge/window_operations.h"
@@ -171,6 +172,19 @@ class RecordingWarnings : public DesktopWarnings {
     ended(end);
   }
   void Withdraw() override { calls.push_back("withdraw"); }
+  void ShowFailure(const PowerWarning& failure) override {
+    calls.push_back("failure " + failure.title + " / " + failure.body);
+  }
+};
+
+// With no program on PATH no power command ever starts, so nothing is ever watched.
+class NoChildren : public countdeck::platform::ChildWatcher {
+ public:
+  void Watch(pid_t, countdeck::UniqueFd, std::chrono::milliseconds,
+             countdeck::platform::ChildEnded) override {
+    std::fprintf(stderr, "page message: a power command started\n");
+    std::abort();
+  }
 };
 
 std::string ConsumeText(FuzzedDataProvider& in, std::span<const std::string_view> known) {
@@ -484,7 +498,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static RecordingWarnings* current_warnings = nullptr;
   static const CommandTable commands = [] {
     CommandTable table;
-    table.Add(std::string(countdeck::kExecuteActionCommand), countdeck::bridge::PowerActionCommand);
+    static NoChildren children;
+    table.Add(std::string(countdeck::kExecuteActionCommand),
+              countdeck::bridge::PowerActionCommand({children, {}, {}}));
     table.Add(std::string(countdeck::kStatusBulbCommand),
               [](const PageArgs& args, const PageReply& reply) {
                 countdeck::bridge::StatusBulbCommand (*current_light)(args, reply);

@@ -11,16 +11,20 @@
 
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/power_action_command.h"
+#include "bridge/power_permission_command.h"
 #include "bridge/power_warning_command.h"
 #include "bridge/status_bulb_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
 #include "platform/gtk/bulb_overlay.h"
+#include "platform/gtk/child_watch.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/desktop_notifications.h"
 #include "platform/gtk/host_window.h"
 #include "platform/gtk/page_view.h"
+#include "platform/gtk/power_permissions.h"
 #include "platform/gtk/status_notifier.h"
 #include "tray/tray_handlers.h"
 #include "tray/tray_rect_state.h"
@@ -56,6 +60,10 @@ struct Application {
   std::unique_ptr<platform::DesktopWarnings> warnings;
   std::unique_ptr<gtk::HostWindow> window;
   std::unique_ptr<platform::TrayIcon> tray;
+  // Gone first: a power command or a question still awaited answers nobody once the rest is
+  // being torn down.
+  std::unique_ptr<platform::ChildWatcher> children = gtk::CreateChildWatcher();
+  std::unique_ptr<platform::PowerPermissions> permissions = gtk::CreateLogindPermissions();
 
   platform::Window* FindWindow(std::string_view label) const {
     return label == kMainWindowLabel && window ? window.get() : nullptr;
@@ -192,7 +200,15 @@ int run_application() {
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();
-  app.commands.Add(std::string(kExecuteActionCommand), bridge::PowerActionCommand);
+  app.commands.Add(std::string(kExecuteActionCommand),
+                   bridge::PowerActionCommand(
+                       {*app.children, [&app] { return app.window && app.window->InView(); },
+                        [&app](const platform::PowerWarning& failure) {
+                          if (app.warnings)
+                            app.warnings->ShowFailure(failure);
+                        }}));
+  app.commands.Add(std::string(kPowerPermissionCommand),
+                   bridge::PowerPermissionCommand(*app.permissions));
   app.commands.Add(std::string(kPowerWarningCommand),
                    [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
                      if (!app.warnings)

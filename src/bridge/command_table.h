@@ -28,7 +28,4 @@ class CommandTable {
   std::map<std::string, CommandHandler, std::less<>> handlers_;
 };
 
-// `execute_action` { action }: starts the power action, answers its status text.
-void PowerActionCommand(const platform::PageArgs& args, const platform::PageReply& reply);
-
 }  // namespace countdeck::bridge

@@ -45,6 +45,14 @@ std::string_view AnswerFor(WarningEnd end) {
 
 }  // namespace
 
+std::string_view PowerActionName(std::string_view action) {
+  for (const ActionWords& words : kActions) {
+    if (words.action == action)
+      return words.name;
+  }
+  return {};
+}
+
 platform::Result<PowerWarning> PowerWarningFor(std::string_view action, double seconds) {
   if (!(seconds >= 1 && seconds <= kLongestCountdown) || std::floor(seconds) != seconds) {
     return std::unexpected(

@@ -9,6 +9,9 @@
 
 namespace countdeck::bridge {
 
+// "Shutdown", "Restart" or "Sleep"; empty for any other action.
+std::string_view PowerActionName(std::string_view action);
+
 // The warning for a power action due in `seconds`: "Shutdown in 30 s" and a line on what follows.
 platform::Result<platform::PowerWarning> PowerWarningFor(std::string_view action, double seconds);
 

@@ -41,8 +41,9 @@ struct AccessDecision {
 inline constexpr std::string_view kExecuteActionCommand = "execute_action";
 inline constexpr std::string_view kPowerWarningCommand = "power_warning";
 inline constexpr std::string_view kStatusBulbCommand = "status_bulb";
+inline constexpr std::string_view kPowerPermissionCommand = "power_permission";
 inline constexpr std::string_view kApplicationCommands[] = {
-    kExecuteActionCommand, kPowerWarningCommand, kStatusBulbCommand};
+    kExecuteActionCommand, kPowerWarningCommand, kStatusBulbCommand, kPowerPermissionCommand};
 
 // The addresses the external-link facility may open.
 inline constexpr std::string_view kExternalLinkScope[] = {"mailto:*", "tel:*", "http://*",

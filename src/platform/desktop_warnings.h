@@ -9,7 +9,7 @@
 namespace countdeck::platform {
 
 struct PowerWarning {
-  std::string title;  // "Shutdown in 30 s"
+  std::string title;  // "Shutdown in 30 s", "Shutdown failed"
   std::string body;
 };
 
@@ -30,6 +30,9 @@ class DesktopWarnings {
   virtual void Show(const PowerWarning& warning, WarningEnded ended) = 0;
   // Takes the shown warning back, if there is one; it ends as withdrawn.
   virtual void Withdraw() = 0;
+  // Tells of a power action that failed ("Shutdown failed" and why), beside any warning; the
+  // notice stays until the person dismisses it.
+  virtual void ShowFailure(const PowerWarning& failure) = 0;
 };
 
 }  // namespace countdeck::platform

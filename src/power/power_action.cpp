@@ -1,16 +1,15 @@
-// Starts a power command without waiting for it; a reaper thread collects the child's exit.
+// Starts a power command with its standard error led into a pipe, so that the reason of a refusal
+// can be read and handed to the page.
 #include "power/power_action.h"
 
+#include <fcntl.h>
 #include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -22,38 +21,27 @@ std::string OsErrorText(int error) {
   return std::system_category().message(error) + " (os error " + std::to_string(error) + ")";
 }
 
-// Waits for exactly this child, so no other child of the host is reaped behind its owner's back
-// (GLib child watches, WebKit's helpers), and the caller returns at once. The thread ends with
-// the child.
-void ReapWhenDone(pid_t pid) {
-  try {
-    std::thread([pid] {
-      while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the child stays a zombie until the host exits; it has started.
-  }
-}
-
-// The child gets standard input, output and error and nothing else: the host's other descriptors
-// (display, session bus, the web engine's sockets) are no business of a power command.
-class StandardStreamsOnly {
+// The child gets standard input and output as the host has them, standard error into the pipe,
+// and nothing else: the host's other descriptors (display, session bus, the web engine's sockets)
+// are no business of a power command.
+class PowerCommandStreams {
  public:
-  StandardStreamsOnly() {
+  explicit PowerCommandStreams(int error_output) {
     error_ = posix_spawn_file_actions_init(&actions_);
-    if (error_ == 0) {
+    if (error_ != 0)
+      return;
+    error_ = posix_spawn_file_actions_adddup2(&actions_, error_output, STDERR_FILENO);
+    if (error_ == 0)
       error_ = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
-      if (error_ != 0)
-        posix_spawn_file_actions_destroy(&actions_);
-    }
+    if (error_ != 0)
+      posix_spawn_file_actions_destroy(&actions_);
   }
-  ~StandardStreamsOnly() {
+  ~PowerCommandStreams() {
     if (error_ == 0)
       posix_spawn_file_actions_destroy(&actions_);
   }
-  StandardStreamsOnly(const StandardStreamsOnly&) = delete;
-  StandardStreamsOnly& operator=(const StandardStreamsOnly&) = delete;
+  PowerCommandStreams(const PowerCommandStreams&) = delete;
+  PowerCommandStreams& operator=(const PowerCommandStreams&) = delete;
 
   // 0, or the error that kept the actions from being made (the command is then not started).
   int error() const { return error_; }
@@ -66,8 +54,8 @@ class StandardStreamsOnly {
 
 }  // namespace
 
-std::expected<std::string, std::string> StartPowerAction(std::string_view action,
-                                                         std::span<const PowerCommand> table) {
+std::expected<StartedPowerCommand, std::string> StartPowerCommand(
+    std::string_view action, std::span<const PowerCommand> table) {
   const auto row = std::ranges::find(table, action, &PowerCommand::action);
   if (row == table.end()) {
     return std::unexpected("Unknown action");
@@ -81,18 +69,28 @@ std::expected<std::string, std::string> StartPowerAction(std::string_view action
   }
   argv.push_back(nullptr);
 
-  const StandardStreamsOnly actions;
-  if (actions.error() != 0) {
-    return std::unexpected(OsErrorText(actions.error()));
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    return std::unexpected(OsErrorText(errno));
+  }
+  UniqueFd read_end(ends[0]);
+  const UniqueFd write_end(ends[1]);
+  // Only the host's end waits for nothing; the command writes as a program writes to a terminal.
+  if (fcntl(read_end.get(), F_SETFL, O_NONBLOCK) != 0) {
+    return std::unexpected(OsErrorText(errno));
+  }
+
+  const PowerCommandStreams streams(write_end.get());
+  if (streams.error() != 0) {
+    return std::unexpected(OsErrorText(streams.error()));
   }
   pid_t pid = 0;
   const int error =
-      posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+      posix_spawnp(&pid, program.c_str(), streams.get(), nullptr, argv.data(), environ);
   if (error != 0) {
     return std::unexpected(OsErrorText(error));
   }
-  ReapWhenDone(pid);
-  return std::string(row->success_text);
+  return StartedPowerCommand{pid, std::move(read_end), &*row};
 }
 
 }  // namespace countdeck

@@ -11,6 +11,9 @@ struct PowerCommand {
   std::string_view program;  // found on PATH
   std::span<const std::string_view> arguments;
   std::string_view success_text;
+  // logind's method answering whether this user may run the action now ("yes", "challenge",
+  // "no", "na"); empty where the platform has no such question.
+  std::string_view permission_query = {};
 };
 
 namespace power_detail {
@@ -29,9 +32,9 @@ inline constexpr PowerCommand kWindowsPowerCommands[] = {
 };
 
 inline constexpr PowerCommand kLinuxPowerCommands[] = {
-    {"shutdown", "systemctl", power_detail::kLinuxShutdownArgs, "Shutting down"},
-    {"restart", "systemctl", power_detail::kLinuxRestartArgs, "Restarting"},
-    {"sleep", "systemctl", power_detail::kLinuxSleepArgs, "Sleeping"},
+    {"shutdown", "systemctl", power_detail::kLinuxShutdownArgs, "Shutting down", "CanPowerOff"},
+    {"restart", "systemctl", power_detail::kLinuxRestartArgs, "Restarting", "CanReboot"},
+    {"sleep", "systemctl", power_detail::kLinuxSleepArgs, "Sleeping", "CanSuspend"},
 };
 
 // The table of the platform the program was built for.

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bridge/power_action_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
+#include "support/fake_child_watcher.h"
 #include "support/fake_window.h"
 
 namespace countdeck::bridge {
@@ -58,7 +60,7 @@ class PageBridge : public ::testing::Test {
     auto config = BuildAppConfig(WindowOperationNames());
     EXPECT_TRUE(config) << config.error();
     grants_ = std::move(config->grants);
-    commands_.Add(std::string(kExecuteActionCommand), PowerActionCommand);
+    commands_.Add(std::string(kExecuteActionCommand), PowerActionCommand({children_, {}, {}}));
     window_.current_monitor = testing::kScaled;
   }
 
@@ -85,6 +87,7 @@ class PageBridge : public ::testing::Test {
   }
 
   GrantTable grants_;
+  testing::FakeChildWatcher children_;
   CommandTable commands_;
   FakeWindow window_;
 };

@@ -10,6 +10,7 @@
 #include "bridge/power_warning_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
+#include "support/fake_desktop_warnings.h"
 
 namespace countdeck::bridge {
 namespace {
@@ -20,30 +21,7 @@ using platform::PowerWarning;
 using platform::Reply;
 using platform::WarningEnd;
 using platform::WarningEnded;
-
-// Records what the desktop was asked; a test ends the shown warning as the user would.
-class FakeWarnings : public platform::DesktopWarnings {
- public:
-  void Show(const PowerWarning& warning, WarningEnded ended) override {
-    Withdraw();
-    shown.push_back(warning.title + " / " + warning.body);
-    ended_ = std::move(ended);
-  }
-  void Withdraw() override {
-    ++withdrawals;
-    End(WarningEnd::kWithdrawn);
-  }
-  void End(platform::Result<WarningEnd> end) {
-    if (auto ended = std::exchange(ended_, nullptr))
-      ended(std::move(end));
-  }
-
-  std::vector<std::string> shown;
-  int withdrawals = 0;
-
- private:
-  WarningEnded ended_;
-};
+using testing::FakeWarnings;
 
 // Every answer the page got, in order.
 struct Answers {

@@ -32,6 +32,8 @@ TEST(DecideAccess, TableOfCalls) {
       {"power_warning", "main", "main", kPageOrigin, true},
       {"power_warning", "main", "main", kRemote, false},
       {"power_warning", "main", "main", "countdeck://app.evil", false},
+      {"power_permission", "main", "main", kPageOrigin, true},
+      {"power_permission", "main", "main", kRemote, false},
       // Each granted operation, from main on the page origin.
       {"window.set_size", "main", "main", kPageOrigin, true},
       {"window.close", "main", "main", kPageOrigin, true},

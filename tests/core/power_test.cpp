@@ -1,9 +1,10 @@
-// Power actions start real child processes, but only fake programs: a temporary folder of
+// Power commands start real child processes, but only fake programs: a temporary folder of
 // recording scripts is the whole PATH, so no real power command can ever be reached.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,8 +72,9 @@ class PowerAction : public testing::Test {
     fs::remove_all(dir_);
   }
 
-  // Records its pid, name and arguments, then blocks until the test releases it and exits with
-  // a failure status, as a power command without privilege would. Shell built-ins only.
+  // Records its pid, name and arguments, then blocks until the test releases it, says why it
+  // refuses on standard error and exits with a failure status, as a power command without
+  // privilege would. Shell built-ins only.
   void WriteFake(const std::string& program) {
     const fs::path path = bin_ / program;
     std::ofstream(path) << "#!/bin/sh\n"
@@ -80,6 +82,7 @@ class PowerAction : public testing::Test {
                         << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
                         << (dir_ / "calls").string() << "/'\"$$\"\n"
                         << "read line < '" << (dir_ / "release").string() << "'\n"
+                        << "echo 'Access denied' >&2\n"
                         << "exit 3\n";
     fs::permissions(path, fs::perms::owner_all);
   }
@@ -119,7 +122,31 @@ class PowerAction : public testing::Test {
     return calls;
   }
 
-  static bool Reaped(pid_t pid) { return kill(pid, 0) == -1 && errno == ESRCH; }
+  // Waits for the command as the host's watcher would; answers its wait status.
+  static int Reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+    }
+    return status;
+  }
+
+  // Everything written to the pipe until its last writer closed it.
+  static std::string ReadAll(const UniqueFd& fd) {
+    std::string text;
+    char buffer[256];
+    for (;;) {
+      const ssize_t count = read(fd.get(), buffer, sizeof buffer);
+      if (count > 0) {
+        text.append(buffer, static_cast<std::size_t>(count));
+      } else if (count == 0) {
+        return text;
+      } else if (errno != EAGAIN && errno != EINTR) {
+        return text + "<read failed>";
+      } else {
+        std::this_thread::sleep_for(5ms);
+      }
+    }
+  }
 
   fs::path dir_;
   fs::path bin_;
@@ -136,20 +163,23 @@ struct ActionCase {
 
 class PowerActionRows : public PowerAction, public testing::WithParamInterface<ActionCase> {};
 
-TEST_P(PowerActionRows, StartsExactlyTheRowsCommandAndAnswersAtOnce) {
+TEST_P(PowerActionRows, StartsExactlyTheRowsCommandAndHandsOverItsErrorOutput) {
   const ActionCase& c = GetParam();
-  const auto result = c.windows_table ? StartPowerAction(c.action, kWindowsPowerCommands)
-                                      : StartPowerAction(c.action);  // this platform's table
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(*result, c.success_text);
+  auto started = c.windows_table ? StartPowerCommand(c.action, kWindowsPowerCommands)
+                                 : StartPowerCommand(c.action);  // this platform's table
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(started->row->success_text, c.success_text);
 
-  // The fake blocks until released, so the answer above came without waiting for it.
+  // The fake blocks until released, so the start came without waiting for it.
   Call call;
   ASSERT_TRUE(Rendezvous(&call));
+  EXPECT_EQ(call.pid, started->pid);
   EXPECT_EQ(call.program, c.program);
   EXPECT_EQ(call.arguments, c.arguments);
-  // It ends with a failure status; the answer was success all the same, and the host reaps it.
-  EXPECT_TRUE(WaitFor([&] { return Reaped(call.pid); })) << "pid " << call.pid << " left behind";
+  // Its refusal reaches the caller through the pipe, not the host's own standard error.
+  EXPECT_EQ(ReadAll(started->error_output), "Access denied\n");
+  const int status = Reap(started->pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,17 +198,18 @@ TEST_F(PowerAction, UnknownActionsStartNothing) {
                              "shutdown\n", "restart;reboot"}) {
     for (const auto table :
          {PlatformPowerCommands(), std::span<const PowerCommand>(kWindowsPowerCommands)}) {
-      const auto result = StartPowerAction(action, table);
+      const auto result = StartPowerCommand(action, table);
       ASSERT_FALSE(result) << action;
       EXPECT_EQ(result.error(), "Unknown action");
     }
   }
   // A later real call is the only one recorded.
-  ASSERT_TRUE(StartPowerAction("sleep"));
+  const auto started = StartPowerCommand("sleep");
+  ASSERT_TRUE(started);
   Call call;
   ASSERT_TRUE(Rendezvous(&call));
   EXPECT_EQ(call.arguments, std::vector<std::string>{"suspend"});
-  EXPECT_TRUE(WaitFor([&] { return Reaped(call.pid); }));
+  Reap(started->pid);
 }
 
 TEST_F(PowerAction, CommandSeesOnlyTheStandardStreams) {
@@ -191,10 +222,11 @@ TEST_F(PowerAction, CommandSeesOnlyTheStandardStreams) {
   fs::create_symlink(COUNTDECK_DESCRIPTOR_REPORT, bin_ / "systemctl");
   setenv("COUNTDECK_DESCRIPTOR_REPORT", report.c_str(), 1);
 
-  const auto result = StartPowerAction("shutdown");
+  const auto result = StartPowerCommand("shutdown");
   close(host_descriptor);
   ASSERT_TRUE(result) << result.error();
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(report); }));
+  Reap(result->pid);
+  ASSERT_TRUE(fs::exists(report));
   unsetenv("COUNTDECK_DESCRIPTOR_REPORT");
   std::ifstream in(report);
   std::vector<int> open_descriptors;
@@ -209,10 +241,10 @@ TEST_F(PowerAction, CommandSeesOnlyTheStandardStreams) {
 TEST_F(PowerAction, MissingProgramAnswersTheSystemMessageAndNumber) {
   fs::remove(bin_ / "systemctl");
   fs::remove(bin_ / "shutdown");
-  const auto linux_result = StartPowerAction("shutdown");
+  const auto linux_result = StartPowerCommand("shutdown");
   ASSERT_FALSE(linux_result);
   EXPECT_EQ(linux_result.error(), "No such file or directory (os error 2)");
-  const auto windows_result = StartPowerAction("restart", kWindowsPowerCommands);
+  const auto windows_result = StartPowerCommand("restart", kWindowsPowerCommands);
   ASSERT_FALSE(windows_result);
   EXPECT_EQ(windows_result.error(), "No such file or directory (os error 2)");
   EXPECT_TRUE(RecordedCalls().empty());
@@ -223,7 +255,7 @@ TEST_F(PowerAction, UnrunnableProgramAnswersPermissionDenied) {
   if (access((bin_ / "systemctl").c_str(), X_OK) == 0) {
     GTEST_SKIP() << "this user may execute any file";
   }
-  const auto result = StartPowerAction("restart");
+  const auto result = StartPowerCommand("restart");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(),
             std::system_category().message(EACCES) + " (os error " + std::to_string(EACCES) + ")");

@@ -283,6 +283,39 @@ class DesktopTest(unittest.TestCase):
         self.addCleanup(self.processes.stop_all)
         self.desktop = Desktop(self.processes, session_bus=self.session_bus)
 
+    def start_notification_service(self, press_abort=False):
+        """The fake notification service's calls, one JSON line each, as they arrive."""
+        argv = [SYSTEM_PYTHON, os.path.join(HERE, "fake_notifications.py")]
+        service = self.processes.start(
+            "fake notifications", argv + (["--abort"] if press_abort else []),
+            env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        output = LineReader(service.stdout)
+        wait_for(lambda: output.find(r'"call": "ready"'), "the fake notification service")
+        return output
+
+    def start_logind(self, answer="yes"):
+        """A private system bus with a fake logind that answers `answer` to CanPowerOff and the
+        like; its calls, one JSON line each, as they arrive."""
+        self.desktop.start_system_bus()
+        logind = self.processes.start(
+            "fake logind", [SYSTEM_PYTHON, os.path.join(HERE, "fake_logind.py"), "--answer", answer],
+            env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        output = LineReader(logind.stdout)
+        wait_for(lambda: output.find(r'"call": "ready"'), "the fake logind")
+        return output
+
+    @staticmethod
+    def calls(output, kind):
+        """The records of one kind of call in a fake service's output."""
+        return [record for line in list(output.lines)
+                if (record := json.loads(line)).get("call") == kind]
+
+    @staticmethod
+    def event_log(driver):
+        """The lines of the console's event log as the page shows them."""
+        return driver.execute(
+            'return [...document.querySelectorAll(".log-entry")].map((e) => e.textContent)')
+
     def start_countdeck(self, driven=False):
         port = free_port() if driven else None
         app = Countdeck(self.desktop, automation_port=port)

@@ -172,6 +172,9 @@ class DesktopSession:
         self.env = dict(os.environ)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["NO_AT_BRIDGE"] = "1"  # no accessibility bus to look for
+        # No test reaches the machine's own logind: a system bus exists only when a test starts
+        # its private one (start_system_bus).
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + os.path.join(self.root, "no-system-bus")
         try:
             self._start_display(compositor, black_root)
             self._start_bus(session_bus)
@@ -231,6 +234,28 @@ class DesktopSession:
         if not address:
             raise AssertionError("dbus-daemon did not start")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def start_system_bus(self):
+        """A private bus that the program takes for the system bus (DBUS_SYSTEM_BUS_ADDRESS),
+        for a fake logind; it starts no services of the machine's."""
+        socket = os.path.join(self.root, "system-bus")
+        config = os.path.join(self.root, "system-bus.conf")
+        with open(config, "w") as f:
+            f.write('<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"'
+                    ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">\n'
+                    f"<busconfig><type>session</type><listen>unix:path={socket}</listen>"
+                    '<policy context="default"><allow send_destination="*" eavesdrop="true"/>'
+                    '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>\n')
+        bus = self.processes.start(
+            "system dbus-daemon", ["dbus-daemon", f"--config-file={config}", "--nofork",
+                                   "--nopidfile", "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = bus.stdout.readline().decode().strip()
+        bus.stdout.close()
+        if not address:
+            raise AssertionError("the private system bus did not start")
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = address
+        return address
 
     def _install_fake_power_commands(self):
         bin_dir = os.path.join(self.root, "bin")

@@ -27,7 +27,8 @@ constexpr char kNotificationClosed[] = "NotificationClosed";
 // The action key of the notification's one button.
 constexpr char kAbortAction[] = "abort";
 constexpr char kAbortLabel[] = "Abort";
-// The machine is about to go down: shown as critical, so it stays until taken back.
+// The machine is about to go down, or stayed up against the plan: shown as critical, so it stays
+// until taken back or dismissed.
 constexpr guchar kCriticalUrgency = 2;
 constexpr gint32 kNeverExpires = 0;
 
@@ -58,9 +59,18 @@ class DesktopNotifications : public DesktopWarnings {
     }
     shown_ = Shown{++serial_, 0, std::move(ended)};
     g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
-                           kNotificationsInterface, kNotify, NotifyArguments(warning),
+                           kNotificationsInterface, kNotify, NotifyArguments(warning, true),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
                            OnNotified, new Call{this, serial_});
+  }
+
+  void ShowFailure(const PowerWarning& failure) override {
+    if (auto connected = Connect(); !connected)
+      return;  // nobody to tell; the page has logged the failure
+    g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
+                           kNotificationsInterface, kNotify, NotifyArguments(failure, false),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
+                           nullptr);
   }
 
   void Withdraw() override {
@@ -98,11 +108,14 @@ class DesktopNotifications : public DesktopWarnings {
     return {};
   }
 
-  GVariant* NotifyArguments(const PowerWarning& warning) const {
+  // A warning carries the Abort action; a failure has nothing to offer.
+  GVariant* NotifyArguments(const PowerWarning& warning, bool with_abort) const {
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-    g_variant_builder_add(&actions, "s", kAbortAction);
-    g_variant_builder_add(&actions, "s", kAbortLabel);
+    if (with_abort) {
+      g_variant_builder_add(&actions, "s", kAbortAction);
+      g_variant_builder_add(&actions, "s", kAbortLabel);
+    }
 
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));

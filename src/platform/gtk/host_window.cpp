@@ -147,6 +147,15 @@ Result<bool> HostWindow::IsVisible() const {
   return gtk_widget_get_visible(GTK_WIDGET(window_.get())) != FALSE;
 }
 
+bool HostWindow::InView() const {
+  if (destroyed_ || !gtk_widget_get_visible(GTK_WIDGET(window_.get())))
+    return false;
+  GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+  if (shown == nullptr || (gdk_window_get_state(shown) & GDK_WINDOW_STATE_ICONIFIED) != 0)
+    return false;
+  return gtk_window_is_active(window_.get()) != FALSE;
+}
+
 Status HostWindow::Show() {
   if (auto alive = Alive(); !alive)
     return alive;

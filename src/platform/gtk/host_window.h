@@ -24,6 +24,8 @@ class HostWindow : public platform::Window {
   HostWindow& operator=(const HostWindow&) = delete;
 
   GtkWindow* gtk_window() const { return window_.get(); }
+  // Shown, not minimised, and holding the keyboard focus: someone is looking at the console.
+  bool InView() const;
 
   Result<bool> IsVisible() const override;
   Status Show() override;

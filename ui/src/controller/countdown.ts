@@ -8,6 +8,10 @@ export const DOUBLE_BEEP_AT = 30
 export const BEEPS_FROM = 10
 /** Seconds before its first cue at which a running countdown loads the beep or the alarm. */
 export const PREPARE_CUES_AHEAD = 5
+/** The system's words for a power action that cannot run here: refused, or not available. */
+const NOT_PERMITTED = new Set(['no', 'na'])
+/** The system's word for a power action that runs only once someone authorises it. */
+const NEEDS_AUTHORIZATION = 'challenge'
 
 interface CountdownDeps {
   sequenceActive: Ref<boolean>
@@ -43,6 +47,9 @@ export function useCountdown(deps: CountdownDeps) {
   const remainingSeconds = ref(0)
   const sequencePaused = ref(false)
   const tickTimer = shallowRef<TickTimer | null>(null)
+  // The power-mode start waiting for the system's word on its action; a later start, an abort or
+  // the scope's end makes it stale.
+  let pendingStart: object | null = null
 
   const displayText = computed(() =>
     sequenceActive.value ? formatSeconds(remainingSeconds.value) : formatEntry(entryBuffer.value),
@@ -79,13 +86,57 @@ export function useCountdown(deps: CountdownDeps) {
     if (sequenceActive.value && !sequencePaused.value) return
     if (sequenceActive.value) {
       logEvent('SEQUENCE RESUMED.')
-    } else {
-      const total = parseEntry(entryBuffer.value)
-      if (total <= 0) return
-      remainingSeconds.value = total
-      logEvent(`COUNTDOWN COMMENCED: ${formatSeconds(total)}`)
-      logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
+      runSequence()
+      return
     }
+    const total = parseEntry(entryBuffer.value)
+    if (total <= 0) return
+    if (isAlarmMode.value) arm(total)
+    else armIfPermitted(total, currentMode.value)
+  }
+
+  /**
+   * Asks the system whether the power action may run here before arming for it: "no" or "na"
+   * refuses with a line in the log; "challenge" arms and says that someone must authorise it;
+   * any other word, or no answer, arms as always. Presses while the answer is on its way do
+   * nothing more; a knob turned or an entry changed meanwhile drops the start.
+   */
+  function armIfPermitted(total: number, mode: ModeId): void {
+    if (pendingStart !== null) return
+    const start = {}
+    pendingStart = start
+    host
+      .powerPermission(mode)
+      .then(
+        (answer) => answer,
+        (error: unknown) => {
+          console.warn('Power permission check failed:', error)
+          return 'unknown'
+        },
+      )
+      .then((answer) => {
+        if (pendingStart !== start) return
+        pendingStart = null
+        if (sequenceActive.value || currentMode.value !== mode) return
+        if (parseEntry(entryBuffer.value) !== total) return
+        const name = mode.toUpperCase()
+        if (NOT_PERMITTED.has(answer)) {
+          logEvent(`DENIED: ${name} NOT PERMITTED HERE.`)
+          return
+        }
+        arm(total)
+        if (answer === NEEDS_AUTHORIZATION) logEvent(`NOTICE: ${name} NEEDS AUTHORIZATION.`)
+      })
+  }
+
+  function arm(total: number): void {
+    remainingSeconds.value = total
+    logEvent(`COUNTDOWN COMMENCED: ${formatSeconds(total)}`)
+    logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
+    runSequence()
+  }
+
+  function runSequence(): void {
     sequenceActive.value = true
     sequencePaused.value = false
     stopTickTimer()
@@ -129,6 +180,7 @@ export function useCountdown(deps: CountdownDeps) {
   }
 
   function resetSequence(logAbort: boolean): void {
+    pendingStart = null
     stopTickTimer()
     const wasActive = sequenceActive.value
     sequenceActive.value = false
@@ -210,6 +262,9 @@ export function useCountdown(deps: CountdownDeps) {
     abortOrSilence,
     takeUpSequence,
     nextTickInMs,
-    stopTickTimer,
+    stopTickTimer: () => {
+      pendingStart = null
+      stopTickTimer()
+    },
   }
 }

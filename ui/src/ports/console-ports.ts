@@ -86,6 +86,11 @@ export interface MonitorInfo {
 export interface HostPort {
   executeAction(action: string): Promise<string>
   /**
+   * Whether the system lets the power action run here now: "yes", "challenge" (after someone
+   * authorises it), "no", "na" (not available here), or "unknown" where it gives no answer.
+   */
+  powerPermission(action: string): Promise<string>
+  /**
    * Shows the desktop's warning that the power action comes in `seconds`; answers when it is
    * gone: "abort" when the user chose its Abort action, another word otherwise.
    */

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createConsole, messages, recordLog, silenceConsole, typeEntry } from './fakes'
+import { createConsole, messages, recordLog, settle, silenceConsole, typeEntry } from './fakes'
 import type { ConsoleController } from '../../src/controller'
 
 beforeEach(() => vi.useFakeTimers())
@@ -95,6 +95,7 @@ describe('countdown', () => {
     powerMode(f)
     typeEntry(f, entry)
     f.c.engageStart()
+    await settle()
     f.journal.length = 0
     const atStart = entry === '30' ? f.c.flashDouble.value : f.c.flashSingle.value
     expect(atStart).toBe(true)
@@ -298,6 +299,7 @@ describe('countdown', () => {
     f.host.fail('executeAction', 'Failed to execute command: No such file or directory')
     typeEntry(f, '1')
     f.c.engageStart()
+    await settle()
     const log = recordLog(f.c)
     await vi.advanceTimersByTimeAsync(2000)
     expect(log).toEqual(['TIMER ELAPSED. EXECUTING...', 'ERROR: ACTION FAILED.'])
@@ -327,5 +329,85 @@ describe('countdown', () => {
     f.c.engageStart()
     expect(f.c.remainingSeconds.value).toBe(362439)
     expect(f.c.displayText.value).toBe('100:40:39')
+  })
+})
+
+describe('asking the system before arming a power action', () => {
+  it.each([
+    ['yes', ['COUNTDOWN COMMENCED: 00:00:05', 'ARMED FOR: RESTART'], 'Running'],
+    [
+      'challenge',
+      [
+        'COUNTDOWN COMMENCED: 00:00:05',
+        'ARMED FOR: RESTART',
+        'NOTICE: RESTART NEEDS AUTHORIZATION.',
+      ],
+      'Running',
+    ],
+    ['no', ['DENIED: RESTART NOT PERMITTED HERE.'], 'Idle'],
+    ['na', ['DENIED: RESTART NOT PERMITTED HERE.'], 'Idle'],
+    // No logind to ask: armed as always.
+    ['unknown', ['COUNTDOWN COMMENCED: 00:00:05', 'ARMED FOR: RESTART'], 'Running'],
+  ])('the system says %s', async (answer, lines, state) => {
+    const f = createConsole()
+    powerMode(f, 1)
+    f.host.state.permission = answer
+    typeEntry(f, '5')
+    const log = recordLog(f.c)
+    f.c.engageStart()
+    await settle()
+    expect(f.host.asked).toEqual(['restart'])
+    expect(log).toEqual(lines)
+    expect(stateOf(f.c)).toBe(state)
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(f.c.displayText.value).toBe(state === 'Running' ? '00:00:04' : '00:00:05')
+    await vi.advanceTimersByTimeAsync(6000)
+    expect(f.host.calls).toEqual(state === 'Running' ? [['executeAction', 'restart']] : [])
+  })
+
+  it('a question that fails arms as always; alarm mode and a resume ask nothing', async () => {
+    const { warn } = silenceConsole()
+    const f = createConsole()
+    powerMode(f)
+    f.host.fail('powerPermission', 'unknown command `power_permission`')
+    typeEntry(f, '9')
+    f.c.engageStart()
+    await settle()
+    expect(stateOf(f.c)).toBe('Running')
+    expect(warn).toHaveBeenCalledWith(
+      'Power permission check failed:',
+      'unknown command `power_permission`',
+    )
+    f.c.togglePause()
+    f.c.togglePause()
+    f.c.abortOrSilence()
+    f.c.setMode(3)
+    f.c.engageStart()
+    expect(stateOf(f.c)).toBe('Running')
+    expect(f.host.asked).toEqual(['shutdown'])
+  })
+
+  it('while the answer is on its way: presses wait, an abort or a turned knob drops the start', async () => {
+    const f = createConsole({ hostReplyMs: 50 })
+    powerMode(f)
+    typeEntry(f, '9')
+    f.c.engageStart()
+    f.c.pressEnter()
+    await vi.advanceTimersByTimeAsync(50)
+    expect(f.host.asked).toEqual(['shutdown'])
+    expect(messages(f.c).filter((line) => line.startsWith('ARMED FOR'))).toHaveLength(1)
+    f.c.abortOrSilence()
+
+    const log = recordLog(f.c)
+    f.c.engageStart()
+    f.c.abortOrSilence()
+    await vi.advanceTimersByTimeAsync(50)
+    f.c.engageStart()
+    f.c.setMode(2)
+    await vi.advanceTimersByTimeAsync(50)
+    expect(log).toEqual(['MODE SET: SLEEP'])
+    await vi.advanceTimersByTimeAsync(12_000)
+    expect(stateOf(f.c)).toBe('Idle')
+    expect(f.host.calls).toEqual([])
   })
 })

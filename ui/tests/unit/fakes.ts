@@ -109,21 +109,31 @@ export type HostCall = [string, ...unknown[]]
  */
 export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) {
   const calls: HostCall[] = []
+  const asked: string[] = []
   const failures = new Map<string, unknown>()
-  const state = { monitor }
+  // The system's word on every power action (logind's CanPowerOff and the like).
+  const state = { monitor, permission: 'yes' }
   const answer = <T>(name: string, reply: () => T): Promise<T> =>
     failures.has(name) ? Promise.reject(failures.get(name)) : Promise.resolve(reply())
   // The desktop warning stays up until the test answers for the user.
   const warnings: ((choice: string) => void)[] = []
+  const later = <T>(name: string, reply: () => T): Promise<T> =>
+    replyMs === 0
+      ? answer(name, reply)
+      : new Promise<void>((done) => setTimeout(done, replyMs)).then(() => answer(name, reply))
   const op =
     <T>(name: string, reply: () => T) =>
     (...args: unknown[]): Promise<T> => {
       calls.push([name, ...args])
-      if (replyMs === 0) return answer(name, reply)
-      return new Promise<void>((done) => setTimeout(done, replyMs)).then(() => answer(name, reply))
+      return later(name, reply)
     }
   const host: HostPort = {
     executeAction: op('executeAction', () => 'Shutting down'),
+    // Asked at every power-mode start: kept apart from the calls, which say what the host did.
+    powerPermission: (action) => {
+      asked.push(action)
+      return later('powerPermission', () => state.permission)
+    },
     warnPowerAction: (...args) => {
       calls.push(['warnPowerAction', ...args])
       if (failures.has('warnPowerAction')) return Promise.reject(failures.get('warnPowerAction'))
@@ -145,6 +155,8 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
   return {
     host,
     calls,
+    /** The power actions the system was asked about, in order. */
+    asked,
     state,
     fail(name: keyof HostPort, error: unknown) {
       failures.set(name, error)
@@ -304,7 +316,13 @@ export const silenceConsole = () => ({
   warn: vi.spyOn(console, 'warn').mockImplementation(() => undefined),
 })
 
+/** Lets the answers already given by the fake host arrive (a power-mode start waits for one). */
+export async function settle(): Promise<void> {
+  for (let i = 0; i < 5; i++) await Promise.resolve()
+}
+
 /** Every line logged from now on, without time stamps, however many the log keeps. */
+
 export function recordLog(c: ConsoleController): string[] {
   const lines: string[] = []
   watch(

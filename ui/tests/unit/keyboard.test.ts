@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createConsole, messages, recordLog } from './fakes'
+import { createConsole, messages, recordLog, settle } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => vi.useRealTimers())
@@ -35,7 +35,7 @@ describe('key map', () => {
     else expect(messages(f.c).at(-1)).toBe(effect)
   })
 
-  it('leaves Enter to a focused control; the other keys act as ever', () => {
+  it('leaves Enter to a focused control; the other keys act as ever', async () => {
     const f = createConsole()
     const onControl = (key: string) => ({ key, repeat: false, onFocusedControl: true })
     f.keys.press(onControl('4'))
@@ -43,6 +43,7 @@ describe('key map', () => {
     expect([f.c.sequenceActive.value, f.c.pressedKey.value]).toEqual([false, '4'])
     f.keys.press(onControl('m'))
     f.keys.press(down('Enter'))
+    await settle()
     expect(messages(f.c).slice(-3)).toEqual([
       'MODE CHANGED: SHUTDOWN',
       'COUNTDOWN COMMENCED: 00:00:04',

@@ -4,6 +4,7 @@ import {
   createFakeStorage,
   fakeFile,
   messages,
+  settle,
   silenceConsole,
   typeEntry,
 } from './fakes'
@@ -73,10 +74,11 @@ describe('recovery after the page is loaded again', () => {
   })
 
   it('a countdown whose zero passed while the page was gone acts at once', async () => {
-    const { second } = await armedThenReloaded((f) => {
+    const { second } = await armedThenReloaded(async (f) => {
       f.c.setMode(1)
       typeEntry(f, '2')
       f.c.engageStart()
+      await settle()
     }, 5000)
     await vi.advanceTimersByTimeAsync(0)
     expect(second.host.calls).toEqual([['executeAction', 'restart']])

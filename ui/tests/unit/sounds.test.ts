@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createConsole, fakeFile, messages, silenceConsole, typeEntry } from './fakes'
+import { createConsole, fakeFile, messages, settle, silenceConsole, typeEntry } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => {
@@ -94,6 +94,7 @@ describe('loading the sounds before they are needed', () => {
       f.c.setMode(mode)
       typeEntry(f, entry)
       f.c.engageStart()
+      await settle()
       if (counted > 0) {
         await vi.advanceTimersByTimeAsync(counted * 1000 - 500)
         expect(prepared(f)).toEqual([])

@@ -33,6 +33,7 @@ function errorText(error: unknown): string {
 function fallbackInvoke(cmd: string, args: HostArgs): Promise<unknown> {
   console.info('[no host]', cmd, args)
   if (cmd === 'execute_action') return Promise.resolve(`No host: ${String(args.action)} not run`)
+  if (cmd === 'power_permission') return Promise.resolve('unknown')
   return Promise.resolve(null)
 }
 

@@ -23,6 +23,7 @@ export function createHostPort(invoke: Invoke = defaultInvoke): HostPort {
   }
   return {
     executeAction: async (action) => String(await invoke('execute_action', { action })),
+    powerPermission: async (action) => String(await invoke('power_permission', { action })),
     warnPowerAction: async (action, seconds) =>
       String(await invoke('power_warning', { action, seconds })),
     withdrawPowerWarning: () => call('power_warning', { action: 'none' }),

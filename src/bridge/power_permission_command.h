@@ -1,0 +1,14 @@
+// The page's question, when a power sequence is engaged, whether the action may run here.
+#pragma once
+
+#include "bridge/command_table.h"
+#include "platform/power_permissions.h"
+
+namespace countdeck::bridge {
+
+// `power_permission` { action }: "yes", "challenge" (allowed after authorisation), "no", "na"
+// (not available on this machine), or "unknown" where the system gives no answer (no logind):
+// the page arms as before then. An action of no table row: the error "Unknown action".
+CommandHandler PowerPermissionCommand(platform::PowerPermissions& permissions);
+
+}  // namespace countdeck::bridge
