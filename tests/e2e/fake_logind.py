@@ -9,11 +9,11 @@ logind lets an inhibitor go when its descriptor is closed.
 Run with Debian's /usr/bin/python3, which has PyGObject.
 """
 import argparse
-import json
 import os
-import sys
 
 from gi.repository import Gio, GLib
+
+from fake_service import report, serve
 
 NAME = "org.freedesktop.login1"
 PATH = "/org/freedesktop/login1"
@@ -29,10 +29,6 @@ INTROSPECTION = """<node>
     </method>
   </interface>
 </node>"""
-
-
-def report(**fields):
-    print(json.dumps(fields), flush=True)
 
 
 def main():
@@ -65,13 +61,7 @@ def main():
         else:
             invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
 
-    bus = Gio.bus_get_sync(Gio.BusType.SYSTEM, None)
-    node = Gio.DBusNodeInfo.new_for_xml(INTROSPECTION)
-    bus.register_object(PATH, node.interfaces[0], on_method_call, None, None)
-    Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE,
-                                   lambda *_: report(call="ready"),
-                                   lambda *_: sys.exit("logind name lost"))
-    GLib.MainLoop().run()
+    serve(Gio.BusType.SYSTEM, NAME, PATH, INTROSPECTION, on_method_call)
 
 
 if __name__ == "__main__":

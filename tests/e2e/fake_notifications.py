@@ -8,10 +8,11 @@ action and then closes it, as a desktop does when an action button is pressed. W
 
 Run with Debian's /usr/bin/python3, which has PyGObject.
 """
-import json
 import sys
 
 from gi.repository import Gio, GLib
+
+from fake_service import report, serve
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
@@ -41,10 +42,6 @@ ABORT_FROM = "--abort-from="
 abort_from = next((int(arg[len(ABORT_FROM):]) for arg in sys.argv if arg.startswith(ABORT_FROM)),
                   1 if "--abort" in sys.argv else None)
 last_id = 0
-
-
-def report(**fields):
-    print(json.dumps(fields), flush=True)
 
 
 def emit(connection, signal, signature, values):
@@ -83,13 +80,7 @@ def on_method_call(connection, sender, path, interface, method, parameters, invo
 
 
 def main():
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    node = Gio.DBusNodeInfo.new_for_xml(INTROSPECTION)
-    bus.register_object(PATH, node.interfaces[0], on_method_call, None, None)
-    Gio.bus_own_name_on_connection(bus, NAME, Gio.BusNameOwnerFlags.NONE,
-                                   lambda *_: report(call="ready"),
-                                   lambda *_: sys.exit("notification service name lost"))
-    GLib.MainLoop().run()
+    serve(Gio.BusType.SESSION, NAME, PATH, INTROSPECTION, on_method_call)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,21 @@
+"""What the fake D-Bus services share: one JSON line per event on standard output, and serving one
+object under a well-known name until stopped."""
+import json
+import sys
+
+from gi.repository import Gio, GLib
+
+
+def report(**fields):
+    print(json.dumps(fields), flush=True)
+
+
+def serve(bus_type, name, path, introspection, on_method_call):
+    """Exports the object's one interface at `path`, owns `name`, reports "ready" and runs."""
+    bus = Gio.bus_get_sync(bus_type, None)
+    node = Gio.DBusNodeInfo.new_for_xml(introspection)
+    bus.register_object(path, node.interfaces[0], on_method_call, None, None)
+    Gio.bus_own_name_on_connection(bus, name, Gio.BusNameOwnerFlags.NONE,
+                                   lambda *_: report(call="ready"),
+                                   lambda *_: sys.exit(f"{name}: name lost"))
+    GLib.MainLoop().run()
