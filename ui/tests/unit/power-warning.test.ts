@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { createConsole, messages, silenceConsole, typeEntry } from './fakes'
+import { createConsole, messages, settle, silenceConsole, typeEntry } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => {
@@ -15,6 +15,7 @@ async function atWarning(mode: keyof typeof MODES, window: { visible: boolean; f
   f.c.setMode(MODES[mode])
   typeEntry(f, '35')
   f.c.engageStart()
+  await settle()
   f.presence.set(window.visible, window.focused)
   await vi.advanceTimersByTimeAsync(5000)
   expect(f.c.remainingSeconds.value).toBe(30)
@@ -51,6 +52,7 @@ describe('power warning on the desktop', () => {
     f.c.setMode(MODES[mode])
     typeEntry(f, '35')
     f.c.engageStart()
+    await settle()
     for (const [at, step] of steps) {
       while (f.c.remainingSeconds.value > at) await vi.advanceTimersByTimeAsync(1000)
       if (step === 'hide') f.presence.set(false, false)
