@@ -44,10 +44,11 @@ class RefusedPowerAction(DesktopTest):
         self.assertEqual(driver.call("window.hide"), ("ok", None))
         app.wait_for_window_state("hidden", viewable=False)
 
-        told = wait_for(lambda: self.calls(notifications, "notify"), "the failure notice")
+        # The warning of the last seconds comes first; the notice of the failure after it.
+        told = wait_for(lambda: [n for n in self.calls(notifications, "notify")
+                                 if n["summary"] == "Shutdown failed"], "the failure notice")
         self.assertEqual(len(told), 1, told)
-        self.assertEqual((told[0]["summary"], told[0]["body"]), ("Shutdown failed", FAILURE))
-        self.assertEqual(told[0]["actions"], [])
+        self.assertEqual((told[0]["body"], told[0]["actions"]), (FAILURE, []))
         lines = wait_for(lambda: self.failure_lines(app), "the failure on the page's console")
         self.assertIn(FAILURE, lines[0])
 
