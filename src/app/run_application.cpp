@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "assets/assets.h"
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_permission_command.h"
 #include "bridge/power_warning_command.h"
+#include "bridge/sound_commands.h"
 #include "bridge/status_bulb_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
@@ -23,6 +25,7 @@
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/desktop_notifications.h"
 #include "platform/gtk/host_window.h"
+#include "platform/gtk/loudspeaker.h"
 #include "platform/gtk/page_view.h"
 #include "platform/gtk/power_permissions.h"
 #include "platform/gtk/status_notifier.h"
@@ -55,6 +58,8 @@ struct Application {
   std::function<platform::Status()> setup;
   AppConfig config;
   std::unique_ptr<gtk::PageView> page;
+  // Gone before the page: a sound still playing answers its page call as it goes.
+  std::unique_ptr<platform::Speaker> speaker;
   std::unique_ptr<gtk::BulbOverlay> bulb;  // holds the page's view
   // Gone before the page: a warning still shown answers its page call as withdrawn.
   std::unique_ptr<platform::DesktopWarnings> warnings;
@@ -222,6 +227,12 @@ int run_application() {
                        return reply.Send(std::unexpected(std::string("no window for the bulb")));
                      bridge::StatusBulbCommand (*app.bulb)(args, reply);
                    });
+  app.speaker = std::make_unique<gtk::Loudspeaker>();
+  app.commands.Add(std::string(kSoundLoadCommand),
+                   bridge::SoundLoadCommand(
+                       *app.speaker, [](std::string_view key) { return countdeck::Get(key); }));
+  app.commands.Add(std::string(kSoundPlayCommand), bridge::SoundPlayCommand(*app.speaker));
+  app.commands.Add(std::string(kSoundStopCommand), bridge::SoundStopCommand(*app.speaker));
   app.setup = [&app] { return SetUpTray(app); };
 
   // The record is small here, so it is built on this thread.

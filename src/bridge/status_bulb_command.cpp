@@ -1,13 +1,13 @@
 // Argument checks of the status bulb's light; the light itself is the platform's.
 #include "bridge/status_bulb_command.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "bridge/base64.h"
 #include "bridge/page_arguments.h"
 #include "config/grants.h"
 
@@ -31,40 +31,6 @@ constexpr std::size_t kMostLevels = 8;
 
 std::string Invalid(std::string_view name, std::string_view wanted) {
   return InvalidArgument(kCommand, name, wanted);
-}
-
-// Standard base64 with its padding, nothing else in between.
-std::optional<std::string> DecodeBase64(std::string_view text) {
-  constexpr auto kValues = [] {
-    std::array<signed char, 256> values{};
-    values.fill(-1);
-    constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
-      values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
-    return values;
-  }();
-  if (text.size() % 4 != 0)
-    return std::nullopt;
-  std::size_t padding = 0;
-  while (padding < 2 && text.size() > padding && text[text.size() - 1 - padding] == '=')
-    ++padding;
-  std::string bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  unsigned bits = 0;
-  int count = 0;
-  for (const char c : text.substr(0, text.size() - padding)) {
-    const int value = kValues[static_cast<unsigned char>(c)];
-    if (value < 0)
-      return std::nullopt;
-    bits = (bits << 6) | static_cast<unsigned>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes.push_back(static_cast<char>((bits >> count) & 0xff));
-    }
-  }
-  return bytes;
 }
 
 // A number from `lowest` to `highest`, which `wanted` says in words.

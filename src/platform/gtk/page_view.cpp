@@ -82,11 +82,13 @@ GObjectPtr<WebKitSettings> MakeSettings(const PageViewOptions& options) {
                "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls",
                FALSE, "allow-universal-access-from-file-urls", FALSE,
                "enable-write-console-messages-to-stdout", options.developer_tools, nullptr);
-  // Engine features the console never uses: nothing of them is set up or kept.
-  g_object_set(settings.get(), "enable-webgl", FALSE, "enable-webaudio", FALSE,
-               "enable-media-stream", FALSE, "enable-webrtc", FALSE, "enable-encrypted-media",
-               FALSE, "enable-mediasource", FALSE, "enable-page-cache", FALSE,
-               "enable-html5-database", FALSE, "enable-smooth-scrolling", FALSE, nullptr);
+  // Engine features the console never uses: nothing of them is set up or kept. The host plays
+  // the console's sounds (platform/speaker.h): the engine's media elements stay off, so none is
+  // ever published on the desktop as a music player.
+  g_object_set(settings.get(), "enable-media", FALSE, "enable-webgl", FALSE, "enable-webaudio",
+               FALSE, "enable-media-stream", FALSE, "enable-webrtc", FALSE,
+               "enable-encrypted-media", FALSE, "enable-mediasource", FALSE, "enable-page-cache",
+               FALSE, "enable-html5-database", FALSE, "enable-smooth-scrolling", FALSE, nullptr);
   // The console is flat 2D drawing; GL compositing (software GL where there is no GPU) costs
   // about 130 MB and a slower start for no visible difference.
   webkit_settings_set_hardware_acceleration_policy(settings.get(),

@@ -1,5 +1,6 @@
 import type { ConsolePorts } from '../ports/console-ports'
-import { createHostPort } from './host'
+import { createHostPort, hasHost } from './host'
+import { createHostAudioFactory } from './host/speaker'
 import { createAudioFactory } from './audio'
 import { afterFirstFrame } from './first-frame'
 import { pageFiles } from './files'
@@ -12,9 +13,13 @@ import { createPageKeys } from './keys'
 
 /** The real ports of the page. */
 export function createPagePorts(): ConsolePorts {
+  const drawn = afterFirstFrame()
   return {
     host: createHostPort(),
-    createAudio: createAudioFactory(undefined, afterFirstFrame()),
+    // In the host its own speaker plays the sounds; in a plain browser the page's media elements.
+    createAudio: hasHost()
+      ? createHostAudioFactory(undefined, drawn)
+      : createAudioFactory(undefined, drawn),
     sounds: pageSounds,
     storage: createPageStorage(),
     session: createSessionStore(),
