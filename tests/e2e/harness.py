@@ -65,6 +65,12 @@ class LineReader:
             if self._copy_to is not None:
                 print(line, file=self._copy_to, flush=True)
 
+    def wait_for_end(self):
+        """Waits until every writer has closed the stream, so all it had to say has arrived."""
+        self._thread.join(WAIT)
+        if self._thread.is_alive():
+            raise AssertionError("the stream stayed open")
+
     def find(self, pattern):
         for line in list(self.lines):
             match = re.search(pattern, line)

@@ -7,19 +7,14 @@ power-mode countdown gives its warning beep. The recording is the only witness: 
 sample counts taken when a key was pressed, so the checks hold however slow the machine is.
 """
 import os
-import subprocess
 import sys
-import threading
 import time
 import unittest
-from array import array
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import WAIT, Countdeck, DesktopTest, descendants, wait_for  # noqa: E402
+from harness import Countdeck, DesktopTest, descendants, wait_for  # noqa: E402
+from sound_server import RATE, Recording, SoundServer  # noqa: E402
 
-RATE = 44100  # mono 16-bit: what parec is asked for
-WINDOW = RATE // 100  # loudness is judged per 10 ms
-LOUD = 300  # peak sample value that counts as sound; the null sink's silence is exact zeros
 # How long each cue sounds, in loud 10 ms windows: the clicks under 8, the beep about 21, the
 # knob's switch about 60. The first play of a sound may come seconds late on a busy machine, so
 # cues are told apart by length, not by when they come.
@@ -28,103 +23,11 @@ SWITCH_WINDOWS = 40
 ALARM_WINDOWS = 20  # its bursts of four tones sound for about 0.36 s in 0.6 s
 # The alarm's own pauses last about 1.2 s: longer quiet than this means it has stopped.
 ALARM_STOPPED_QUIET = 3.0
-SINK = "countdeck_test"
 FIRST_START = 180.0  # seconds; a fresh GStreamer registry is built on the first start
 
 
 def seconds(samples):
     return samples / RATE
-
-
-class SoundServer:
-    """A private PulseAudio daemon whose only sink is a null sink, on a socket of its own."""
-
-    def __init__(self, desktop):
-        root = os.path.join(desktop.root, "pulse")
-        self.socket = os.path.join(root, "native")
-        env = dict(desktop.env)
-        for var, name in (("XDG_RUNTIME_DIR", "runtime"), ("XDG_CONFIG_HOME", "config"),
-                          ("HOME", "home")):
-            os.makedirs(os.path.join(root, name), mode=0o700)
-            env[var] = os.path.join(root, name)
-        self.log = open(os.path.join(root, "daemon.log"), "w")
-        desktop.processes.start(
-            "pulseaudio",
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "--disallow-exit", "--disable-shm", "--log-target=stderr",
-             "-L", f"module-null-sink sink_name={SINK} rate={RATE}",
-             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
-            env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.address = f"unix:{self.socket}"
-        wait_for(lambda: os.path.exists(self.socket), "the PulseAudio socket")
-        # Programs find it by PULSE_SERVER, nothing else of the machine's.
-        desktop.env["PULSE_SERVER"] = self.address
-
-    def close(self):
-        self.log.close()
-
-
-class Recording:
-    """parec on the null sink's monitor, read on a thread into one growing buffer of samples."""
-
-    def __init__(self, desktop, server):
-        self.samples = array("h")
-        self._lock = threading.Lock()
-        self._process = desktop.processes.start(
-            "parec",
-            ["parec", f"--server={server.address}", f"--device={SINK}.monitor", "--raw",
-             "--format=s16le", f"--rate={RATE}", "--channels=1", "--latency-msec=20"],
-            env=desktop.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        threading.Thread(target=self._read, daemon=True).start()
-        wait_for(lambda: len(self) > RATE // 10, "the monitor recording to start")
-
-    def _read(self):
-        pending = b""
-        while chunk := self._process.stdout.read1(8192):
-            pending += chunk
-            whole = len(pending) - len(pending) % 2
-            with self._lock:
-                self.samples.frombytes(pending[:whole])
-            pending = pending[whole:]
-
-    def __len__(self):
-        with self._lock:
-            return len(self.samples)
-
-    def loud_windows(self, start, end=None):
-        """Start positions of the 10 ms windows in [start, end) whose peak is loud."""
-        with self._lock:
-            end = len(self.samples) if end is None else min(end, len(self.samples))
-            part = self.samples[start:end]
-        return [start + i for i in range(0, len(part) - WINDOW + 1, WINDOW)
-                if max(max(part[i:i + WINDOW]), -min(part[i:i + WINDOW])) >= LOUD]
-
-    def bursts(self, start, end=None, gap=0.1):
-        """Each burst of sound as (first loud window, number of loud windows); quiet shorter
-        than `gap` seconds joins."""
-        result = []
-        last = None
-        for position in self.loud_windows(start, end):
-            if result and position - last <= gap * RATE:
-                result[-1][1] += 1
-            else:
-                result.append([position, 1])
-            last = position
-        return [tuple(b) for b in result]
-
-    def wait_for_sound(self, after, what, timeout=WAIT):
-        return wait_for(lambda: (found := self.loud_windows(after)) and found[0], what, timeout)
-
-    def wait_for_quiet(self, after, duration, what, timeout=WAIT):
-        """Waits until `duration` seconds after the last sound are all quiet; returns where."""
-
-        def quiet_stretch():
-            end = len(self)
-            loud = self.loud_windows(after, end)
-            last = loud[-1] + WINDOW if loud else after
-            return end - last >= duration * RATE and last
-
-        return wait_for(quiet_stretch, what, timeout)
 
 
 class ConsoleSoundTest(DesktopTest):
@@ -192,7 +95,7 @@ class ConsoleSoundTest(DesktopTest):
         app.wait_for_paint()
 
         def media_loaded():
-            for pid in descendants(app.process.pid):
+            for pid in [app.process.pid, *descendants(app.process.pid)]:
                 try:
                     with open(f"/proc/{pid}/maps") as maps:
                         if "/gstreamer-1.0/" in maps.read():

@@ -88,8 +88,10 @@ void Loudspeaker::Build(Channel& channel, const std::string& sound) {
   channel.bus_watch = gst_bus_add_watch(bus, OnBusMessage, &channel);
   channel.pipeline = std::move(pipeline);
   channel.volume = std::move(volume);
-  // Read and held at its first sample, so the first play starts at once.
-  gst_element_set_state(channel.pipeline.get(), GST_STATE_PAUSED);
+  // Ready, not yet reading: the first play reads the sound and opens the output, and its sound
+  // starts once both are done. Held paused instead, its first moments were dropped as late when
+  // the machine was busy.
+  gst_element_set_state(channel.pipeline.get(), GST_STATE_READY);
 }
 
 void Loudspeaker::TearDown(Channel& channel) {
@@ -115,13 +117,12 @@ void Loudspeaker::Play(int number, double volume, bool from_start, PlayDone done
     return done(std::unexpected(*channel->failure));
   Finish(*channel, PlayEnd::kStopped);
   g_object_set(channel->volume.get(), "volume", volume, nullptr);
-  if ((from_start || channel->at_end) && !channel->at_start) {
+  if (from_start && !channel->at_start) {
     gst_element_seek_simple(channel->pipeline.get(), GST_FORMAT_TIME,
                             static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                             0);
   }
   channel->at_start = false;
-  channel->at_end = false;
   channel->done = std::move(done);
   gst_element_set_state(channel->pipeline.get(), GST_STATE_PLAYING);
 }
@@ -138,9 +139,9 @@ gboolean Loudspeaker::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
   auto& channel = *static_cast<Channel*>(data);
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
-      channel.at_end = true;
-      // Paused at the end, the output stops asking for sound.
-      gst_element_set_state(channel.pipeline.get(), GST_STATE_PAUSED);
+      // Back to ready: the output is closed and the next play starts from the beginning.
+      gst_element_set_state(channel.pipeline.get(), GST_STATE_READY);
+      channel.at_start = true;
       Finish(channel, PlayEnd::kEnded);
       break;
     case GST_MESSAGE_ERROR: {

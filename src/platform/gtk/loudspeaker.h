@@ -1,5 +1,5 @@
 // The speaker over GStreamer: one small audio-only pipeline per channel, made when the channel is
-// given its sound and held paused at its start, so a play starts at once.
+// given its sound; it reads the sound and holds the output open from a play to its end.
 #pragma once
 
 #include <gst/gst.h>
@@ -35,8 +35,7 @@ class Loudspeaker : public platform::Speaker {
     guint bus_watch = 0;
     std::optional<std::string> failure;  // why the sound cannot play
     PlayDone done;                       // the play going on
-    bool at_start = true;                // nothing played since the sound or the last rewind
-    bool at_end = false;                 // the last play reached the end
+    bool at_start = true;                // nothing played since the sound, the last end or rewind
   };
 
   Channel* Find(int channel);

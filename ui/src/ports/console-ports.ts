@@ -13,6 +13,7 @@ export interface AudioPlayer {
    * player holds no media player of the engine (and no memory for it); a play() loads it too, late.
    */
   prepare(): void
+  /** Starts playback; rejects when the sound cannot be played. */
   play(): Promise<void>
   pause(): void
   /** Runs the handler each time a play-through reaches its end (never on pause). */

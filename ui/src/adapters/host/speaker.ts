@@ -46,6 +46,8 @@ export function createHostAudioFactory(
     let loaded: Promise<void> | null = null
     // Counts the sources asked for, so a load that finishes late cannot install an older one.
     let loads = 0
+    // Whether the host was given a sound for this channel: only then is there one to stop.
+    let holding = false
     // A pause, or a new source, cancels a play() that still waits for its sound.
     let stops = 0
     let rewind = false
@@ -61,7 +63,9 @@ export function createHostAudioFactory(
         .then(() => toTransferable(wanted))
         .then(async (transferable) => {
           // A newer source is on its way; it stops this channel itself.
-          if (number === loads) await call('sound_load', { channel, source: transferable })
+          if (number !== loads) return
+          holding = true
+          await call('sound_load', { channel, source: transferable })
         })
     }
 
@@ -125,8 +129,8 @@ export function createHostAudioFactory(
       },
       pause() {
         stops += 1
-        const current = loaded
-        if (current) void current.then(() => call('sound_stop', { channel })).catch(() => {})
+        // At once, so it reaches the host before any later play of this channel.
+        if (holding) void call('sound_stop', { channel }).catch(() => {})
       },
       onEnded(handler) {
         endHandlers.push(handler)

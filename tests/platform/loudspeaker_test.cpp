@@ -1,0 +1,120 @@
+// The loudspeaker over the real media framework: how each play ends, and a sound it cannot read.
+// Whatever output the machine has serves (with no sound server the framework's automatic output
+// falls back to one that keeps time without a device).
+#include "platform/gtk/loudspeaker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace countdeck::platform::gtk {
+namespace {
+
+using std::chrono::steady_clock;
+
+// A RIFF WAVE file of `ms` milliseconds of a quiet tone: 16-bit mono PCM at 8000 samples/s.
+std::shared_ptr<const std::string> Tone(int ms) {
+  const std::uint32_t samples = 8 * static_cast<std::uint32_t>(ms);
+  std::string wav;
+  auto text = [&](const char* four) { wav.append(four, 4); };
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    wav.push_back(static_cast<char>(v & 0xff));
+    wav.push_back(static_cast<char>(v >> 8));
+  };
+  text("RIFF");
+  u32(36 + samples * 2);
+  text("WAVE");
+  text("fmt ");
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  text("data");
+  u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i)
+    u16(static_cast<std::uint16_t>(i % 16 < 8 ? 1000 : -1000));
+  return std::make_shared<const std::string>(std::move(wav));
+}
+
+// One play's outcome, once it is known.
+struct Outcome {
+  std::optional<Result<PlayEnd>> end;
+  steady_clock::time_point at;
+  PlayDone Done() {
+    return [this](Result<PlayEnd> got) {
+      end = std::move(got);
+      at = steady_clock::now();
+    };
+  }
+};
+
+// Runs the main loop until the play is over (the bus's messages arrive there).
+void WaitFor(const Outcome& outcome) {
+  const auto deadline = steady_clock::now() + std::chrono::seconds(60);
+  while (!outcome.end && steady_clock::now() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE))
+      g_usleep(1000);
+  }
+  ASSERT_TRUE(outcome.end.has_value()) << "the play never ended";
+}
+
+TEST(Loudspeaker, PlaysToTheEndAndAgainFromTheStart) {
+  Loudspeaker speaker;
+  speaker.Load(2, Tone(300));
+  for (int round = 0; round < 2; ++round) {
+    Outcome play;
+    const auto started = steady_clock::now();
+    speaker.Play(2, 0.8, round == 0, play.Done());
+    WaitFor(play);
+    EXPECT_EQ(*play.end, PlayEnd::kEnded);
+    // Played in time, not rushed through: the second round starts over after the end.
+    EXPECT_GE(play.at - started, std::chrono::milliseconds(250));
+  }
+}
+
+TEST(Loudspeaker, APlayEndsStoppedWhenStoppedPlayedAgainOrGivenANewSound) {
+  Loudspeaker speaker;
+  speaker.Load(0, Tone(5000));
+  Outcome first, second, third, last;
+  speaker.Play(0, 1.0, true, first.Done());
+  speaker.Play(0, 1.0, true, second.Done());
+  ASSERT_TRUE(first.end.has_value());
+  EXPECT_EQ(*first.end, PlayEnd::kStopped);
+  speaker.Stop(0);
+  ASSERT_TRUE(second.end.has_value());
+  EXPECT_EQ(*second.end, PlayEnd::kStopped);
+  speaker.Play(0, 1.0, false, third.Done());
+  speaker.Load(0, Tone(200));
+  ASSERT_TRUE(third.end.has_value());
+  EXPECT_EQ(*third.end, PlayEnd::kStopped);
+  // The new sound plays to its own end.
+  speaker.Play(0, 1.0, false, last.Done());
+  WaitFor(last);
+  EXPECT_EQ(*last.end, PlayEnd::kEnded);
+}
+
+TEST(Loudspeaker, ASoundItCannotReadFailsItsPlaysWithTheReason) {
+  Loudspeaker speaker;
+  speaker.Load(1, std::make_shared<const std::string>("not a sound at all, only words"));
+  Outcome play, unloaded;
+  speaker.Play(1, 1.0, true, play.Done());
+  WaitFor(play);
+  ASSERT_FALSE(play.end->has_value());
+  EXPECT_FALSE(play.end->error().empty());
+  speaker.Play(5, 1.0, true, unloaded.Done());
+  ASSERT_TRUE(unloaded.end.has_value());
+  EXPECT_EQ(*unloaded.end, std::unexpected(std::string("channel 5 has no sound")));
+}
+
+}  // namespace
+}  // namespace countdeck::platform::gtk
