@@ -82,6 +82,20 @@ TEST(Loudspeaker, PlaysToTheEndAndAgainFromTheStart) {
   }
 }
 
+TEST(Loudspeaker, AStoppedSoundPlayedFromTheStartSoundsWhole) {
+  Loudspeaker speaker;
+  speaker.Load(3, Tone(400));
+  Outcome stopped, whole;
+  speaker.Play(3, 1.0, true, stopped.Done());
+  speaker.Stop(3);
+  const auto started = steady_clock::now();
+  speaker.Play(3, 1.0, true, whole.Done());
+  WaitFor(whole);
+  EXPECT_EQ(*stopped.end, PlayEnd::kStopped);
+  EXPECT_EQ(*whole.end, PlayEnd::kEnded);
+  EXPECT_GE(whole.at - started, std::chrono::milliseconds(350));
+}
+
 TEST(Loudspeaker, APlayEndsStoppedWhenStoppedPlayedAgainOrGivenANewSound) {
   Loudspeaker speaker;
   speaker.Load(0, Tone(5000));

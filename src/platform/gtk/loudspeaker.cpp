@@ -118,11 +118,18 @@ void Loudspeaker::Play(int number, double volume, bool from_start, PlayDone done
   Finish(*channel, PlayEnd::kStopped);
   g_object_set(channel->volume.get(), "volume", volume, nullptr);
   if (from_start && !channel->at_start) {
-    gst_element_seek_simple(channel->pipeline.get(), GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            0);
+    if (channel->playing) {
+      // Still sounding: back to its start at once.
+      gst_element_seek_simple(
+          channel->pipeline.get(), GST_FORMAT_TIME,
+          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
+    } else {
+      // Stopped part-way: started over as after an end.
+      gst_element_set_state(channel->pipeline.get(), GST_STATE_READY);
+    }
   }
   channel->at_start = false;
+  channel->playing = true;
   channel->done = std::move(done);
   gst_element_set_state(channel->pipeline.get(), GST_STATE_PLAYING);
 }
@@ -132,6 +139,7 @@ void Loudspeaker::Stop(int number) {
   if (channel == nullptr || !channel->pipeline)
     return;
   gst_element_set_state(channel->pipeline.get(), GST_STATE_PAUSED);
+  channel->playing = false;
   Finish(*channel, PlayEnd::kStopped);
 }
 
@@ -142,6 +150,7 @@ gboolean Loudspeaker::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
       // Back to ready: the output is closed and the next play starts from the beginning.
       gst_element_set_state(channel.pipeline.get(), GST_STATE_READY);
       channel.at_start = true;
+      channel.playing = false;
       Finish(channel, PlayEnd::kEnded);
       break;
     case GST_MESSAGE_ERROR: {
@@ -149,6 +158,7 @@ gboolean Loudspeaker::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
       gst_message_parse_error(message, &error, nullptr);
       channel.failure = error != nullptr ? error->message : "the sound cannot be played";
       gst_element_set_state(channel.pipeline.get(), GST_STATE_NULL);
+      channel.playing = false;
       Finish(channel, std::unexpected(*channel.failure));
       break;
     }

@@ -36,6 +36,7 @@ class Loudspeaker : public platform::Speaker {
     std::optional<std::string> failure;  // why the sound cannot play
     PlayDone done;                       // the play going on
     bool at_start = true;                // nothing played since the sound, the last end or rewind
+    bool playing = false;                // a play is going on
   };
 
   Channel* Find(int channel);
