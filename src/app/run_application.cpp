@@ -183,6 +183,9 @@ platform::Status CreateMainWindow(Application& app) {
       [&app] {
         if (app.warnings)
           app.warnings->Withdraw();
+        // Its sounds too: an alarm would ring on for a console that no longer rings.
+        if (app.speaker)
+          app.speaker->Clear();
       });
   if (!page)
     return std::unexpected(page.error());

@@ -33,6 +33,9 @@ class Speaker {
   virtual void Play(int channel, double volume, bool from_start, PlayDone done) = 0;
   // Stops the channel where it is; its play ends as stopped.
   virtual void Stop(int channel) = 0;
+  // Stops every channel and lets go of their sounds: the page that gave them is gone, and a new
+  // page gives its own.
+  virtual void Clear() = 0;
 };
 
 }  // namespace countdeck::platform

@@ -1,13 +1,14 @@
 // The sound commands as the page calls them: what reaches the speaker, the answers at the end of
 // a play, and the errors for arguments the speaker never sees.
 #include "bridge/sound_commands.h"
-#include "config/grants.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "config/grants.h"
 
 namespace countdeck::bridge {
 namespace {
@@ -30,6 +31,7 @@ class FakeSpeaker : public platform::Speaker {
     plays.push_back(std::move(done));
   }
   void Stop(int channel) override { calls.push_back("stop " + std::to_string(channel)); }
+  void Clear() override { calls.push_back("clear"); }
 
   std::vector<std::string> calls;
   std::vector<PlayDone> plays;
@@ -117,8 +119,9 @@ TEST(SoundCommands, RefusesBadArgumentsWithoutTouchingTheSpeaker) {
        PageArgs{{"channel", 0.0}, {"source", std::string("data:audio/wav;base64,T2d!")}},
        "invalid args `source` for command `sound_load`: expected a page path"},
       {"a sound beyond 64 MiB", kSoundLoadCommand,
-       PageArgs{{"channel", 0.0},
-                {"source", "data:audio/wav;base64," + std::string(kLargestSound / 3 * 4 + 1024, 'A')}},
+       PageArgs{
+           {"channel", 0.0},
+           {"source", "data:audio/wav;base64," + std::string(kLargestSound / 3 * 4 + 1024, 'A')}},
        "invalid args `source` for command `sound_load`: expected a sound of at most 64 MiB"},
       {"a volume above 1", kSoundPlayCommand,
        PageArgs{{"channel", 0.0}, {"volume", 1.5}, {"fromStart", true}},

@@ -117,6 +117,18 @@ TEST(Loudspeaker, APlayEndsStoppedWhenStoppedPlayedAgainOrGivenANewSound) {
   EXPECT_EQ(*last.end, PlayEnd::kEnded);
 }
 
+TEST(Loudspeaker, ClearedItStopsAndHoldsNoSound) {
+  Loudspeaker speaker;
+  speaker.Load(0, Tone(5000));
+  Outcome ringing, after;
+  speaker.Play(0, 1.0, true, ringing.Done());
+  speaker.Clear();
+  ASSERT_TRUE(ringing.end.has_value());
+  EXPECT_EQ(*ringing.end, PlayEnd::kStopped);
+  speaker.Play(0, 1.0, true, after.Done());
+  EXPECT_EQ(*after.end, std::unexpected(std::string("channel 0 has no sound")));
+}
+
 TEST(Loudspeaker, ASoundItCannotReadFailsItsPlaysWithTheReason) {
   Loudspeaker speaker;
   speaker.Load(1, std::make_shared<const std::string>("not a sound at all, only words"));

@@ -33,6 +33,16 @@ Loudspeaker::~Loudspeaker() {
   }
 }
 
+void Loudspeaker::Clear() {
+  for (auto& channel : channels_) {
+    if (!channel)
+      continue;
+    Finish(*channel, PlayEnd::kStopped);
+    TearDown(*channel);
+    channel.reset();
+  }
+}
+
 Loudspeaker::Channel* Loudspeaker::Find(int channel) {
   if (channel < 0 || channel >= kChannels)
     return nullptr;

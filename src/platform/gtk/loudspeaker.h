@@ -26,6 +26,7 @@ class Loudspeaker : public platform::Speaker {
   void Load(int channel, std::shared_ptr<const std::string> sound) override;
   void Play(int channel, double volume, bool from_start, PlayDone done) override;
   void Stop(int channel) override;
+  void Clear() override;
 
  private:
   struct Channel {
