@@ -20,14 +20,20 @@ function fakeHost() {
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0))
 
+/** A factory over a fake host whose first frame is drawn when the test says. */
+function beforeTheFirstFrame() {
+  let drawn = () => {}
+  const host = fakeHost()
+  const factory = createHostAudioFactory(
+    host.call,
+    new Promise<void>((resolve) => (drawn = resolve)),
+  )
+  return { host, factory, drawn: () => drawn() }
+}
+
 describe('host speaker', () => {
   it('gives the host nothing before the first frame and the first need; one channel per player', async () => {
-    let drawn = () => {}
-    const host = fakeHost()
-    const factory = createHostAudioFactory(
-      host.call,
-      new Promise<void>((resolve) => (drawn = resolve)),
-    )
+    const { host, factory, drawn } = beforeTheFirstFrame()
     const alarm = factory('/assets/alarm.wav')
     const click = factory('/assets/click.wav')
     const beep = factory('/assets/beep.wav')
@@ -111,12 +117,7 @@ describe('host speaker', () => {
   })
 
   it('a pause or a new source cancels a play that still waits for its sound', async () => {
-    let drawn = () => {}
-    const host = fakeHost()
-    const factory = createHostAudioFactory(
-      host.call,
-      new Promise<void>((resolve) => (drawn = resolve)),
-    )
+    const { host, factory, drawn } = beforeTheFirstFrame()
     const alarm = factory('/assets/alarm.wav')
     const paused = alarm.play()
     alarm.pause()
