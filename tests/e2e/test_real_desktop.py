@@ -32,6 +32,7 @@ class DayOnARealDesktop(DesktopTest):
         self.bus_names = LineReader(monitor.stdout)
         wait_for(lambda: self.bus_names.lines, "the bus monitor")
         self.real = RealDesktop(self.desktop).start()
+        self.start_logind()  # which allows the shutdown
         self.app, self.driver = self.start_countdeck(driven=True)
 
     def work_area_centre(self):
