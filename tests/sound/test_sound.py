@@ -6,7 +6,9 @@ Proves that an expired alarm-mode countdown really sounds and that ABORT silence
 power-mode countdown gives its warning beep. The recording is the only witness: positions in it are
 sample counts taken when a key was pressed, so the checks hold however slow the machine is.
 """
+import base64
 import os
+import struct
 import sys
 import time
 import unittest
@@ -148,6 +150,37 @@ class ConsoleSoundTest(DesktopTest):
         described = [(round(seconds(b - entered), 2), n) for b, n in bursts]
         self.assertEqual(len(beeps()), 1, f"bursts (s after Enter, loud 10 ms windows): {described}")
         self.assertTrue(all(n <= BEEP_WINDOWS[-1] for _, n in bursts), f"bursts: {described}")
+
+
+def steady_tone(seconds, rate=22050):
+    """A RIFF WAVE of one steady tone, 8-bit unsigned mono: nothing like the console's own sounds
+    (16-bit stereo at 44100 Hz, bursts of tones), so the output must convert it."""
+    samples = bytes(128 + (60 if (i // 20) % 2 else -60) for i in range(int(seconds * rate)))
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(samples), b"WAVE", b"fmt ", 16,
+                         1, 1, rate, rate, 1, 8, b"data", len(samples))
+    return header + samples
+
+
+class CustomAlarmSound(DesktopTest):
+    def test_a_stored_sound_of_another_format_rings_as_the_alarm(self):
+        server = SoundServer(self.desktop)
+        self.addCleanup(server.close)
+        recording = Recording(self.desktop, server)
+        app, driver = self.start_countdeck(driven=True)
+        sound = "data:audio/wav;base64," + base64.b64encode(steady_tone(1.5)).decode()
+        driver.execute("""localStorage.setItem('custom_alarm_data', arguments[0]);
+                          localStorage.setItem('custom_alarm_name', 'tone.wav');""", sound)
+        self.processes.stop(driver.process)
+        self.processes.stop(app.process)
+
+        # The next start restores it; a 2 s countdown rings it.
+        app, driver = self.start_countdeck(driven=True)
+        started = len(recording)
+        driver.press_keys("2", "Enter")
+        # 1.5 s of one tone: one burst far longer than any burst of the default alarm (0.36 s).
+        wait_for(lambda: [b for b in recording.bursts(started) if b[1] >= 120], "the chosen sound",
+                 timeout=120)
+        driver.press_keys("q")
 
 
 if __name__ == "__main__":
