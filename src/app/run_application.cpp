@@ -17,6 +17,7 @@
 #include "bridge/power_warning_command.h"
 #include "bridge/sound_commands.h"
 #include "bridge/status_bulb_command.h"
+#include "bridge/stay_awake_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
@@ -25,6 +26,7 @@
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/desktop_notifications.h"
 #include "platform/gtk/host_window.h"
+#include "platform/gtk/idle_inhibitor.h"
 #include "platform/gtk/loudspeaker.h"
 #include "platform/gtk/page_view.h"
 #include "platform/gtk/power_permissions.h"
@@ -69,6 +71,8 @@ struct Application {
   // being torn down.
   std::unique_ptr<platform::ChildWatcher> children = gtk::CreateChildWatcher();
   std::unique_ptr<platform::PowerPermissions> permissions = gtk::CreateLogindPermissions();
+  // Lets the machine sleep again as the program ends.
+  std::unique_ptr<platform::StayAwake> stay_awake;
 
   platform::Window* FindWindow(std::string_view label) const {
     return label == kMainWindowLabel && window ? window.get() : nullptr;
@@ -217,6 +221,10 @@ int run_application() {
                         }}));
   app.commands.Add(std::string(kPowerPermissionCommand),
                    bridge::PowerPermissionCommand(*app.permissions));
+  app.commands.Add(std::string(kStayAwakeCommand),
+                   [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
+                     bridge::StayAwakeCommand (*app.stay_awake)(args, reply);
+                   });
   app.commands.Add(std::string(kPowerWarningCommand),
                    [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
                      if (!app.warnings)
@@ -247,6 +255,7 @@ int run_application() {
   }
   app.config = std::move(*config);
   // The installed icon carries the product's name (packaging/countdeck.desktop).
+  app.stay_awake = gtk::CreateIdleInhibitor(app.config.product_name);
   app.warnings = gtk::CreateDesktopNotifications(app.config.window_icon, app.config.product_name,
                                                  app.config.product_name);
 

@@ -45,9 +45,10 @@ inline constexpr std::string_view kPowerPermissionCommand = "power_permission";
 inline constexpr std::string_view kSoundLoadCommand = "sound_load";
 inline constexpr std::string_view kSoundPlayCommand = "sound_play";
 inline constexpr std::string_view kSoundStopCommand = "sound_stop";
+inline constexpr std::string_view kStayAwakeCommand = "stay_awake";
 inline constexpr std::string_view kApplicationCommands[] = {
     kExecuteActionCommand, kPowerWarningCommand, kStatusBulbCommand, kPowerPermissionCommand,
-    kSoundLoadCommand,     kSoundPlayCommand,    kSoundStopCommand};
+    kSoundLoadCommand,     kSoundPlayCommand,    kSoundStopCommand,  kStayAwakeCommand};
 
 // The addresses the external-link facility may open.
 inline constexpr std::string_view kExternalLinkScope[] = {"mailto:*", "tel:*", "http://*",

@@ -34,6 +34,8 @@ TEST(DecideAccess, TableOfCalls) {
       {"power_warning", "main", "main", "countdeck://app.evil", false},
       {"power_permission", "main", "main", kPageOrigin, true},
       {"power_permission", "main", "main", kRemote, false},
+      {"stay_awake", "main", "main", kPageOrigin, true},
+      {"stay_awake", "main", "main", kRemote, false},
       // Each granted operation, from main on the page origin.
       {"window.set_size", "main", "main", kPageOrigin, true},
       {"window.close", "main", "main", kPageOrigin, true},

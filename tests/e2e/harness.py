@@ -289,26 +289,29 @@ class DesktopTest(unittest.TestCase):
         self.addCleanup(self.processes.stop_all)
         self.desktop = Desktop(self.processes, session_bus=self.session_bus)
 
-    def start_notification_service(self, press_abort=False):
-        """The fake notification service's calls, one JSON line each, as they arrive."""
-        argv = [SYSTEM_PYTHON, os.path.join(HERE, "fake_notifications.py")]
+    def start_fake_service(self, script, *args):
+        """One of the fake D-Bus services beside this file; its calls, one JSON record a line,
+        as they arrive."""
         service = self.processes.start(
-            "fake notifications", argv + (["--abort"] if press_abort else []),
-            env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            script, [SYSTEM_PYTHON, os.path.join(HERE, script), *args], env=self.desktop.env,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = LineReader(service.stdout)
-        wait_for(lambda: output.find(r'"call": "ready"'), "the fake notification service")
+        wait_for(lambda: output.find(r'"call": "ready"'), script)
         return output
+
+    def start_notification_service(self, press_abort=False):
+        return self.start_fake_service("fake_notifications.py",
+                                       *(["--abort"] if press_abort else []))
 
     def start_logind(self, answer="yes"):
         """A private system bus with a fake logind that answers `answer` to CanPowerOff and the
-        like; its calls, one JSON line each, as they arrive."""
+        like."""
         self.desktop.start_system_bus()
-        logind = self.processes.start(
-            "fake logind", [SYSTEM_PYTHON, os.path.join(HERE, "fake_logind.py"), "--answer", answer],
-            env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        output = LineReader(logind.stdout)
-        wait_for(lambda: output.find(r'"call": "ready"'), "the fake logind")
-        return output
+        return self.start_fake_service("fake_logind.py", "--answer", answer)
+
+    def start_portal(self):
+        """A fake desktop portal with the Inhibit interface on the session bus."""
+        return self.start_fake_service("fake_portal.py")
 
     @staticmethod
     def calls(output, kind):

@@ -18,6 +18,7 @@ import { usePowerWarning } from './power-warning'
 import { useWindowPresence } from './presence'
 import { useRecovery } from './recovery'
 import { useSounds, type AlarmFileChange } from './sounds'
+import { useStayAwake } from './stay-awake'
 import { useStoredSettings } from './stored-settings'
 import { useWindowModes } from './window-modes'
 
@@ -158,6 +159,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     host,
     abortOrSilence: countdown.abortOrSilence,
   })
+  useStayAwake({ counting: countdown.counting, host })
   const readout = useDisplayReadout({
     state: () => ({
       displayText: countdown.displayText.value,

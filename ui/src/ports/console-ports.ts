@@ -96,6 +96,11 @@ export interface HostPort {
    * gone: "abort" when the user chose its Abort action, another word otherwise.
    */
   warnPowerAction(action: string, seconds: number): Promise<string>
+  /**
+   * Asks the desktop to keep the machine from suspending for idleness (true) or lets it go
+   * (false); asking twice the same is harmless.
+   */
+  stayAwake(awake: boolean): Promise<void>
   /** Takes the warning back from the desktop, if it is still there. */
   withdrawPowerWarning(): Promise<void>
   setSize(width: number, height: number): Promise<void>

@@ -110,6 +110,7 @@ export type HostCall = [string, ...unknown[]]
 export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) {
   const calls: HostCall[] = []
   const asked: string[] = []
+  const awakeHolds: string[] = []
   const failures = new Map<string, unknown>()
   // The system's word on every power action (logind's CanPowerOff and the like).
   const state = { monitor, permission: 'yes' }
@@ -140,6 +141,11 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
       return new Promise((answer) => warnings.push(answer))
     },
     withdrawPowerWarning: op('withdrawPowerWarning', () => undefined),
+    // Kept apart from the calls too: it follows every start and stop of a sequence.
+    stayAwake: (awake) => {
+      awakeHolds.push(awake ? 'hold' : 'release')
+      return later('stayAwake', () => undefined)
+    },
     setSize: op('setSize', () => undefined),
     currentMonitor: op('currentMonitor', () => state.monitor),
     setPosition: op('setPosition', () => undefined),
@@ -157,6 +163,8 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
     calls,
     /** The power actions the system was asked about, in order. */
     asked,
+    /** "hold" and "release", each time the console asked to keep the machine awake or let go. */
+    awakeHolds,
     state,
     fail(name: keyof HostPort, error: unknown) {
       failures.set(name, error)

@@ -27,6 +27,7 @@ export function createHostPort(invoke: Invoke = defaultInvoke): HostPort {
     warnPowerAction: async (action, seconds) =>
       String(await invoke('power_warning', { action, seconds })),
     withdrawPowerWarning: () => call('power_warning', { action: 'none' }),
+    stayAwake: (awake) => call('stay_awake', { awake }),
     setSize: (width, height) => call('window.set_size', { width, height }),
     currentMonitor: async () => toMonitorInfo(await invoke('window.current_monitor', {})),
     setPosition: (x, y) => call('window.set_position', { x, y }),

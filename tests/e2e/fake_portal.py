@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""A stand-in desktop portal: owns org.freedesktop.portal.Desktop on the session bus with the
+Inhibit interface, and prints one JSON line per call ("inhibit" with its flags and reason,
+"close" when the caller withdraws the request).
+
+Run with Debian's /usr/bin/python3, which has PyGObject.
+"""
+import itertools
+
+from gi.repository import Gio, GLib
+
+from fake_service import report, serve
+
+NAME = "org.freedesktop.portal.Desktop"
+PATH = "/org/freedesktop/portal/desktop"
+INTROSPECTION = """<node>
+  <interface name="org.freedesktop.portal.Inhibit">
+    <method name="Inhibit">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/>
+    </method>
+  </interface>
+</node>"""
+REQUEST_INTROSPECTION = """<node>
+  <interface name="org.freedesktop.portal.Request">
+    <method name="Close"/>
+  </interface>
+</node>"""
+
+requests = {}  # request object path -> its number
+numbers = itertools.count(1)
+
+
+def on_request_call(connection, sender, path, interface, method, parameters, invocation):
+    number = requests.pop(path, None)
+    if method == "Close" and number is not None:
+        report(call="close", id=number)
+        invocation.return_value(None)
+    else:
+        invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+
+
+def on_method_call(connection, sender, path, interface, method, parameters, invocation):
+    if method != "Inhibit":
+        return invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
+    window, flags, options = parameters.unpack()
+    number = next(numbers)
+    request = f"{PATH}/request/{sender[1:].replace('.', '_')}/t{number}"
+    node = Gio.DBusNodeInfo.new_for_xml(REQUEST_INTROSPECTION)
+    connection.register_object(request, node.interfaces[0], on_request_call, None, None)
+    requests[request] = number
+    report(call="inhibit", id=number, window=window, flags=flags, reason=options.get("reason"))
+    invocation.return_value(GLib.Variant("(o)", (request,)))
+
+
+if __name__ == "__main__":
+    serve(Gio.BusType.SESSION, NAME, PATH, INTROSPECTION, on_method_call)
