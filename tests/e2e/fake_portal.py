@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A stand-in desktop portal: owns org.freedesktop.portal.Desktop on the session bus with the
-Inhibit interface, and prints one JSON line per call ("inhibit" with its flags and reason,
+Inhibit interface (and a proxy resolver that answers "no proxy", which the web engine asks for once
+a portal is on the bus), and prints one JSON line per call ("inhibit" with its flags and reason,
 "close" when the caller withdraws the request).
 
 Run with Debian's /usr/bin/python3, which has PyGObject.
@@ -18,6 +19,11 @@ INTROSPECTION = """<node>
     <method name="Inhibit">
       <arg type="s" direction="in"/><arg type="u" direction="in"/>
       <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/>
+    </method>
+  </interface>
+  <interface name="org.freedesktop.portal.ProxyResolver">
+    <method name="Lookup">
+      <arg type="s" direction="in"/><arg type="as" direction="out"/>
     </method>
   </interface>
 </node>"""
@@ -41,6 +47,9 @@ def on_request_call(connection, sender, path, interface, method, parameters, inv
 
 
 def on_method_call(connection, sender, path, interface, method, parameters, invocation):
+    # The web engine finds its proxy through the portal once one is on the bus: no proxy.
+    if method == "Lookup":
+        return invocation.return_value(GLib.Variant("(as)", (["direct://"],)))
     if method != "Inhibit":
         return invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
     window, flags, options = parameters.unpack()

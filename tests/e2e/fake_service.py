@@ -11,10 +11,11 @@ def report(**fields):
 
 
 def serve(bus_type, name, path, introspection, on_method_call):
-    """Exports the object's one interface at `path`, owns `name`, reports "ready" and runs."""
+    """Exports the object's interfaces at `path`, owns `name`, reports "ready" and runs."""
     bus = Gio.bus_get_sync(bus_type, None)
     node = Gio.DBusNodeInfo.new_for_xml(introspection)
-    bus.register_object(path, node.interfaces[0], on_method_call, None, None)
+    for interface in node.interfaces:
+        bus.register_object(path, interface, on_method_call, None, None)
     Gio.bus_own_name_on_connection(bus, name, Gio.BusNameOwnerFlags.NONE,
                                    lambda *_: report(call="ready"),
                                    lambda *_: sys.exit(f"{name}: name lost"))

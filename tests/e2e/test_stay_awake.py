@@ -39,7 +39,10 @@ class StayAwake(DesktopTest):
 
         driver.press_keys("m", "m", "m", "5", "Enter")  # alarm again, 15 s, then exit
         wait_for(lambda: len(self.calls(portal, "inhibit")) == 4, "the fourth hold")
-        self.assertEqual(driver.call("window.close"), ("ok", None))
+        try:
+            driver.click('button[title="Exit System"]')
+        except AssertionError:
+            pass  # the window may be gone before the driver hears back
         self.assertEqual(app.wait_for_exit(), 0, app.stderr.text())
         wait_for(lambda: ("close", 4) in self.events(portal), "the hold let go at exit")
 
