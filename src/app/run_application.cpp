@@ -31,6 +31,7 @@
 #include "platform/gtk/page_view.h"
 #include "platform/gtk/power_permissions.h"
 #include "platform/gtk/status_notifier.h"
+#include "platform/stay_awake.h"
 #include "tray/tray_handlers.h"
 #include "tray/tray_rect_state.h"
 
@@ -203,6 +204,28 @@ platform::Status CreateMainWindow(Application& app) {
   return {};
 }
 
+// A countdown that keeps the machine awake also depends on its page, so while it holds, the page's
+// engine is watched closely too (a hung page would keep the planned moment from coming).
+class AwakeAndWatching final : public platform::StayAwake {
+ public:
+  AwakeAndWatching(platform::StayAwake& stay_awake, gtk::PageView* page)
+      : stay_awake_(stay_awake), page_(page) {}
+  void Hold(std::string_view reason) override {
+    if (page_ != nullptr)
+      page_->WatchClosely(true);
+    stay_awake_.Hold(reason);
+  }
+  void Release() override {
+    if (page_ != nullptr)
+      page_->WatchClosely(false);
+    stay_awake_.Release();
+  }
+
+ private:
+  platform::StayAwake& stay_awake_;
+  gtk::PageView* page_;
+};
+
 }  // namespace
 
 int run_application() {
@@ -223,7 +246,8 @@ int run_application() {
                    bridge::PowerPermissionCommand(*app.permissions));
   app.commands.Add(std::string(kStayAwakeCommand),
                    [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
-                     bridge::StayAwakeCommand (*app.stay_awake)(args, reply);
+                     AwakeAndWatching awake(*app.stay_awake, app.page.get());
+                     bridge::StayAwakeCommand(awake)(args, reply);
                    });
   app.commands.Add(std::string(kPowerWarningCommand),
                    [&app](const platform::PageArgs& args, const platform::PageReply& reply) {

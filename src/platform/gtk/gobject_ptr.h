@@ -100,6 +100,7 @@ class Timeout {
   }
   // Called from the callback that returns G_SOURCE_REMOVE: GLib removes the source itself.
   void Fired() { id_ = 0; }
+  bool Pending() const { return id_ != 0; }
 
  private:
   guint id_ = 0;

@@ -61,6 +61,9 @@ class PageView {
 
   GtkWidget* widget() const { return GTK_WIDGET(web_view_.get()); }
   void Load(const std::string& url);
+  // Whether a countdown depends on the page now: only then is its engine asked whether it still
+  // answers (see PageWatch).
+  void WatchClosely(bool closely) { watch_->Asking(closely); }
 
  private:
   struct PassKey {};

@@ -13,12 +13,28 @@ PageWatch::PageWatch(WebKitWebView* web_view, std::chrono::milliseconds limit,
     : web_view_(web_view), limit_(limit), on_hung_(std::move(on_hung)) {
   connection_ = SignalConnection(web_view, "notify::is-web-process-responsive",
                                  G_CALLBACK(OnResponsiveness), this);
-  ask_timer_ = Timeout(kAskEvery, OnAskTimer, this);
 }
 
 PageWatch::~PageWatch() {
   if (question_)
     g_cancellable_cancel(question_.get());
+}
+
+void PageWatch::Asking(bool asking) {
+  if (!asking) {
+    ask_timer_.Cancel();
+    Forget();
+  } else if (!ask_timer_.Pending()) {
+    ask_timer_ = Timeout(kAskEvery, OnAskTimer, this);
+  }
+}
+
+void PageWatch::Forget() {
+  if (question_) {
+    g_cancellable_cancel(question_.get());
+    question_.reset();
+  }
+  unanswered_timer_.Cancel();
 }
 
 void PageWatch::Ask() {
@@ -32,11 +48,7 @@ void PageWatch::Ask() {
 
 void PageWatch::Hung() {
   // The engine that takes this one's place gets questions of its own.
-  if (question_) {
-    g_cancellable_cancel(question_.get());
-    question_.reset();
-  }
-  unanswered_timer_.Cancel();
+  Forget();
   unresponsive_timer_.Cancel();
   on_hung_();
 }

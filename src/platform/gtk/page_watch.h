@@ -14,11 +14,12 @@ namespace countdeck::platform::gtk {
 // Calls `on_hung` once the page's engine has not answered for `limit`, by either of two signs:
 // the engine's own `is-web-process-responsive` saying "no" all that time (the engine asks only
 // when the view is sent input, which a console hidden in the tray never is), or the watch's own
-// question, asked of the engine once a second, waiting that long for its answer. A page busy
-// for a while on a loaded machine answers within the limit and is left alone.
+// question, asked of the engine every kAskEvery while `Asking(true)` (a countdown runs), waiting
+// that long for its answer. A page busy for a while on a loaded machine answers within the limit
+// and is left alone. The question wakes the engine, so an idle console is not asked at all.
 class PageWatch {
  public:
-  static constexpr std::chrono::seconds kAskEvery{1};
+  static constexpr std::chrono::seconds kAskEvery{2};
 
   PageWatch(WebKitWebView* web_view, std::chrono::milliseconds limit,
             std::function<void()> on_hung);
@@ -26,7 +27,11 @@ class PageWatch {
   PageWatch(const PageWatch&) = delete;
   PageWatch& operator=(const PageWatch&) = delete;
 
+  // Starts or stops the questions; a question out when they stop no longer counts.
+  void Asking(bool asking);
+
  private:
+  void Forget();
   void Ask();
   void Hung();
   static gboolean OnAskTimer(gpointer self);
