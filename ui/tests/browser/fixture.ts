@@ -8,6 +8,14 @@ import { extname, join, normalize, resolve } from 'node:path'
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core'
 import { afterAll, afterEach, beforeAll, expect } from 'vitest'
 
+const BACKGROUND_COMMANDS = new Set([
+  'sound_load',
+  'sound_play',
+  'sound_stop',
+  'stay_awake',
+  'power_permission',
+])
+
 // COUNTDECK_DIST points at another build of the page, e.g. one that a parallel build cannot replace.
 const distDir = resolve(process.env.COUNTDECK_DIST ?? resolve(import.meta.dirname, '../../dist'))
 
@@ -159,7 +167,9 @@ export function useConsolePage(): ConsolePage {
       page.on('pageerror', (error) => state.consoleErrors.push(error.message))
       page.on('request', (request) => state.requests.push(request.url()))
       await page.exposeFunction('countdeckHost', async (call: HostCall) => {
-        state.hostCalls.push(call)
+        // The sounds, the permission question and the wake hold go to the host in the
+        // background of every use; the tests look at the window's and the action's calls.
+        if (!BACKGROUND_COMMANDS.has(call.cmd)) state.hostCalls.push(call)
         const failure = options.failures?.[call.cmd]
         if (failure !== undefined) throw new Error(failure)
         if (call.cmd === 'window.set_size')
