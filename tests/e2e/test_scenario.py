@@ -31,6 +31,8 @@ class WholeUse(DesktopTest):
         test_tray.TrayIcon.click_menu(self, app, test_tray.TrayIcon.menu_ids(self, app)["Exit"])
         self.assertEqual(app.wait_for_exit(), 0, app.stderr.text())
         self.assertIsNone(app.stderr.find(REPORT), app.stderr.text())
+        # Nothing the page reported either: a sound still playing at exit ends as stopped.
+        self.assertIsNone(app.stderr.find(r"CONSOLE ERROR"), app.stderr.text())
 
 
 if __name__ == "__main__":

@@ -129,6 +129,17 @@ TEST(Loudspeaker, ClearedItStopsAndHoldsNoSound) {
   EXPECT_EQ(*after.end, std::unexpected(std::string("channel 0 has no sound")));
 }
 
+TEST(Loudspeaker, ClosedItEndsItsPlaysAsStopped) {
+  Outcome ringing;
+  {
+    Loudspeaker speaker;
+    speaker.Load(4, Tone(5000));
+    speaker.Play(4, 1.0, true, ringing.Done());
+  }
+  ASSERT_TRUE(ringing.end.has_value()) << "a play outlived the loudspeaker unanswered";
+  EXPECT_EQ(*ringing.end, PlayEnd::kStopped);
+}
+
 TEST(Loudspeaker, ASoundItCannotReadFailsItsPlaysWithTheReason) {
   Loudspeaker speaker;
   speaker.Load(1, std::make_shared<const std::string>("not a sound at all, only words"));

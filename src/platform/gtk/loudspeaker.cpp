@@ -26,11 +26,9 @@ GObjectPtr<GstElement> MakeElement(const char* factory) {
 
 }  // namespace
 
+// A play still sounding when the console closes ends as stopped, like any other it cut short.
 Loudspeaker::~Loudspeaker() {
-  for (auto& channel : channels_) {
-    if (channel)
-      TearDown(*channel);
-  }
+  Clear();
 }
 
 void Loudspeaker::Clear() {
