@@ -30,8 +30,21 @@
 namespace {
 
 using countdeck::kMainWindowLabel;
+using countdeck::Result;
+using countdeck::Status;
+using countdeck::bridge::Caller;
 using countdeck::bridge::CommandTable;
+using countdeck::bridge::JsArray;
+using countdeck::bridge::JsNull;
+using countdeck::bridge::JsObject;
+using countdeck::bridge::JsOther;
+using countdeck::bridge::JsUndefined;
+using countdeck::bridge::JsValue;
+using countdeck::bridge::PageArgs;
 using countdeck::bridge::PageBridgeContext;
+using countdeck::bridge::PageReply;
+using countdeck::bridge::PostedMessage;
+using countdeck::bridge::Reply;
 using countdeck::bridge::WindowOperationNames;
 using namespace countdeck::platform;
 
@@ -551,7 +564,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<Reply> reply;
   countdeck::bridge::HandlePageMessage(
       context, caller, message,
-      countdeck::platform::PageReply([&reply](Reply answer) { reply = std::move(answer); }));
+      countdeck::bridge::PageReply([&reply](Reply answer) { reply = std::move(answer); }));
   if (!reply) {
     std::fprintf(stderr, "no answer to the page\n");
     std::abort();

@@ -58,7 +58,7 @@ struct Application {
   bool external_links = false;  // allowed link clicks go to the desktop's default handler
   std::unique_ptr<tray::TrayRectState> tray_rect;
   CommandTable commands;
-  std::function<platform::Status()> setup;
+  std::function<Status()> setup;
   AppConfig config;
   std::unique_ptr<gtk::PageView> page;
   // Gone before the page: a sound still playing answers its page call as it goes.
@@ -142,7 +142,7 @@ tray::TrayContext TrayContextOf(Application& app) {
           [](int status) { gtk::QuitEventLoop(status); }};
 }
 
-platform::Status SetUpTray(Application& app) {
+Status SetUpTray(Application& app) {
   platform::TrayHandlers handlers{
       [&app](std::string_view id) { tray::handle_menu_event(TrayContextOf(app), id); },
       [&app](const platform::TrayEvent& event) {
@@ -156,7 +156,7 @@ platform::Status SetUpTray(Application& app) {
   return {};
 }
 
-platform::Status CreateMainWindow(Application& app) {
+Status CreateMainWindow(Application& app) {
   const WindowConfig* main_config = nullptr;
   for (const WindowConfig& window : app.config.windows) {
     if (window.create && window.label == kMainWindowLabel)
@@ -172,9 +172,9 @@ platform::Status CreateMainWindow(Application& app) {
   auto page = gtk::PageView::Create(
       PageOptions(app),
       [page_bridge, label = main_config->label](const std::string& origin,
-                                                const platform::PostedMessage& message,
-                                                const platform::PageReply& reply) {
-        bridge::HandlePageMessage(page_bridge, platform::Caller{label, label, origin}, message,
+                                                const bridge::PostedMessage& message,
+                                                const bridge::PageReply& reply) {
+        bridge::HandlePageMessage(page_bridge, bridge::Caller{label, label, origin}, message,
                                   reply);
       },
       [](const std::string& why) {
@@ -245,19 +245,19 @@ int run_application() {
   app.commands.Add(std::string(kPowerPermissionCommand),
                    bridge::PowerPermissionCommand(*app.permissions));
   app.commands.Add(std::string(kStayAwakeCommand),
-                   [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
+                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
                      AwakeAndWatching awake(*app.stay_awake, app.page.get());
                      bridge::StayAwakeCommand(awake)(args, reply);
                    });
   app.commands.Add(std::string(kPowerWarningCommand),
-                   [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
+                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
                      if (!app.warnings)
                        return reply.Send(std::unexpected(std::string("no desktop notifications")));
                      const bridge::CommandHandler warn = bridge::PowerWarningCommand(*app.warnings);
                      warn(args, reply);
                    });
   app.commands.Add(std::string(kStatusBulbCommand),
-                   [&app](const platform::PageArgs& args, const platform::PageReply& reply) {
+                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
                      if (!app.bulb)
                        return reply.Send(std::unexpected(std::string("no window for the bulb")));
                      bridge::StatusBulbCommand (*app.bulb)(args, reply);

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "support/result.h"
+
 namespace countdeck {
 namespace {
 
@@ -28,7 +30,7 @@ std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-std::expected<PngSize, std::string> ReadPngSize(std::string_view png, std::uint32_t largest) {
+Result<PngSize> ReadPngSize(std::string_view png, std::uint32_t largest) {
   if (png.substr(0, kSignature.size()) != kSignature.substr(0, png.size()))
     return std::unexpected(std::string("not a PNG: its first bytes are not the PNG signature"));
   if (png.size() < kHeaderEnd) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/result.h"
+
 namespace countdeck {
 
 struct PngSize {
@@ -19,6 +21,6 @@ struct PngSize {
 // The width and height of the header chunk (IHDR), which a PNG must begin with right after its
 // signature; an error naming what is wrong when the bytes do not begin so, when a side is 0 or
 // past what PNG allows, or when a side is over `largest` pixels.
-std::expected<PngSize, std::string> ReadPngSize(std::string_view png, std::uint32_t largest);
+Result<PngSize> ReadPngSize(std::string_view png, std::uint32_t largest);
 
 }  // namespace countdeck

@@ -11,8 +11,7 @@
 namespace countdeck::bridge {
 
 // Answers through the reply, at once or when its work is done.
-using CommandHandler =
-    std::function<void(const platform::PageArgs& args, const platform::PageReply& reply)>;
+using CommandHandler = std::function<void(const PageArgs& args, const PageReply& reply)>;
 
 class CommandTable {
  public:

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "support/result.h"
+
 namespace countdeck::bridge {
 
-using platform::JsValue;
-using platform::PageArgs;
 namespace {
 
 std::string Problem(std::string_view command, std::string_view name, std::string_view wanted,
@@ -16,8 +16,8 @@ std::string Problem(std::string_view command, std::string_view name, std::string
 }
 
 template <typename T>
-std::expected<T, std::string> Read(const PageArgs& args, std::string_view name,
-                                   std::string_view command, std::string_view wanted) {
+Result<T> Read(const PageArgs& args, std::string_view name, std::string_view command,
+               std::string_view wanted) {
   const auto it = args.find(name);
   const JsValue* found = it == args.end() ? nullptr : &it->second;
   if (found != nullptr) {
@@ -35,8 +35,8 @@ std::string InvalidArgument(std::string_view command, std::string_view name,
          "`: expected " + std::string(wanted);
 }
 
-std::expected<double, std::string> NumberArgument(const PageArgs& args, std::string_view name,
-                                                  std::string_view command) {
+Result<double> NumberArgument(const PageArgs& args, std::string_view name,
+                              std::string_view command) {
   auto number = Read<double>(args, name, command, "a finite number");
   if (number && !std::isfinite(*number)) {
     return std::unexpected(InvalidArgument(command, name, "a finite number"));
@@ -44,22 +44,22 @@ std::expected<double, std::string> NumberArgument(const PageArgs& args, std::str
   return number;
 }
 
-std::expected<double, std::string> NumberArgumentWithin(const PageArgs& args, std::string_view name,
-                                                        std::string_view command, double lowest,
-                                                        double highest, std::string_view wanted) {
+Result<double> NumberArgumentWithin(const PageArgs& args, std::string_view name,
+                                    std::string_view command, double lowest, double highest,
+                                    std::string_view wanted) {
   const auto number = NumberArgument(args, name, command);
   if (!number || (*number >= lowest && *number <= highest))
     return number;
   return std::unexpected(InvalidArgument(command, name, wanted) + ", found " + NumberText(*number));
 }
 
-std::expected<bool, std::string> BooleanArgument(const PageArgs& args, std::string_view name,
-                                                 std::string_view command) {
+Result<bool> BooleanArgument(const PageArgs& args, std::string_view name,
+                             std::string_view command) {
   return Read<bool>(args, name, command, "a boolean");
 }
 
-std::expected<std::string, std::string> StringArgument(const PageArgs& args, std::string_view name,
-                                                       std::string_view command) {
+Result<std::string> StringArgument(const PageArgs& args, std::string_view name,
+                                   std::string_view command) {
   return Read<std::string>(args, name, command, "a string");
 }
 

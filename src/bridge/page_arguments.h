@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bridge/page_values.h"
+#include "support/result.h"
 
 namespace countdeck::bridge {
 
@@ -14,17 +15,14 @@ std::string InvalidArgument(std::string_view command, std::string_view name,
                             std::string_view wanted);
 
 // A finite number.
-std::expected<double, std::string> NumberArgument(const platform::PageArgs& args,
-                                                  std::string_view name, std::string_view command);
+Result<double> NumberArgument(const PageArgs& args, std::string_view name,
+                              std::string_view command);
 // A finite number from `lowest` to `highest`; `wanted` says which in words for the error text.
-std::expected<double, std::string> NumberArgumentWithin(const platform::PageArgs& args,
-                                                        std::string_view name,
-                                                        std::string_view command, double lowest,
-                                                        double highest, std::string_view wanted);
-std::expected<bool, std::string> BooleanArgument(const platform::PageArgs& args,
-                                                 std::string_view name, std::string_view command);
-std::expected<std::string, std::string> StringArgument(const platform::PageArgs& args,
-                                                       std::string_view name,
-                                                       std::string_view command);
+Result<double> NumberArgumentWithin(const PageArgs& args, std::string_view name,
+                                    std::string_view command, double lowest, double highest,
+                                    std::string_view wanted);
+Result<bool> BooleanArgument(const PageArgs& args, std::string_view name, std::string_view command);
+Result<std::string> StringArgument(const PageArgs& args, std::string_view name,
+                                   std::string_view command);
 
 }  // namespace countdeck::bridge

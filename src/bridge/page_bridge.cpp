@@ -2,6 +2,7 @@
 #include "bridge/page_bridge.h"
 
 #include "bridge/window_operations.h"
+#include "support/result.h"
 
 namespace countdeck::bridge {
 namespace {
@@ -10,19 +11,12 @@ constexpr std::string_view kWindowFamily = "window.";
 
 }  // namespace
 
-using platform::Caller;
-using platform::JsObject;
-using platform::PageReply;
-using platform::PostedMessage;
-using platform::Reply;
-
 namespace {
 
 // The message's command once the message and the access are checked: a program command's handler,
 // or nullptr for a window operation.
-std::expected<const CommandHandler*, std::string> CheckMessage(const PageBridgeContext& context,
-                                                               const Caller& caller,
-                                                               const PostedMessage& message) {
+Result<const CommandHandler*> CheckMessage(const PageBridgeContext& context, const Caller& caller,
+                                           const PostedMessage& message) {
   if (!std::holds_alternative<JsObject>(message.message)) {
     return std::unexpected("invalid message: expected an object with `cmd` and `args`, found " +
                            JsTypeName(message.message));

@@ -19,7 +19,7 @@ struct PageBridgeContext {
 };
 
 // Answers through `reply`: at once, or later for a command that waits on the desktop.
-void HandlePageMessage(const PageBridgeContext& context, const platform::Caller& caller,
-                       const platform::PostedMessage& message, const platform::PageReply& reply);
+void HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
+                       const PostedMessage& message, const PageReply& reply);
 
 }  // namespace countdeck::bridge

@@ -6,8 +6,6 @@
 
 namespace countdeck::bridge {
 
-using namespace platform;  // the JsValue alternatives
-
 std::string JsTypeName(const JsValue& value) {
   struct Namer {
     std::string operator()(JsUndefined) const { return "undefined"; }

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/page_message.h"
+#include "bridge/page_message.h"
 
 namespace countdeck::bridge {
 
 // The name of a value's type, as the page's script would call it.
-std::string JsTypeName(const platform::JsValue& value);
+std::string JsTypeName(const JsValue& value);
 
 // A JSON string literal holding the text.
 std::string JsonString(std::string_view text);

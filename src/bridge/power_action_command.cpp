@@ -6,18 +6,16 @@
 #include "config/grants.h"
 #include "power/power_action.h"
 #include "power/power_answer.h"
+#include "support/result.h"
 
 namespace countdeck::bridge {
-
-using platform::PageArgs;
-using platform::PageReply;
 
 namespace {
 
 // Answers the page; a power action that failed is also told to the desktop while nobody looks
 // at the console (an unknown action is no power action).
-void Answer(const PowerActionContext& context, std::string_view action,
-            std::expected<std::string, std::string> answer, const PageReply& reply) {
+void Answer(const PowerActionContext& context, std::string_view action, Result<std::string> answer,
+            const PageReply& reply) {
   if (answer)
     return reply.Send(JsonString(*answer));
   const std::string_view name = PowerActionName(action);

@@ -22,7 +22,7 @@ std::string_view Checked(std::string_view answer) {
 }  // namespace
 
 CommandHandler PowerPermissionCommand(platform::PowerPermissions& permissions) {
-  return [&permissions](const platform::PageArgs& args, const platform::PageReply& reply) {
+  return [&permissions](const PageArgs& args, const PageReply& reply) {
     const auto action = StringArgument(args, "action", kPowerPermissionCommand);
     if (!action)
       return reply.Send(std::unexpected(action.error()));
@@ -32,7 +32,7 @@ CommandHandler PowerPermissionCommand(platform::PowerPermissions& permissions) {
       return reply.Send(std::unexpected(std::string("Unknown action")));
     if (row->permission_query.empty())
       return reply.Send(JsonString(kUnknown));
-    permissions.Ask(row->permission_query, [reply](platform::Result<std::string> answer) {
+    permissions.Ask(row->permission_query, [reply](Result<std::string> answer) {
       reply.Send(JsonString(answer ? Checked(*answer) : kUnknown));
     });
   };

@@ -10,8 +10,6 @@
 namespace countdeck::bridge {
 namespace {
 
-using platform::PageArgs;
-using platform::PageReply;
 using platform::PowerWarning;
 using platform::WarningEnd;
 
@@ -53,7 +51,7 @@ std::string_view PowerActionName(std::string_view action) {
   return {};
 }
 
-platform::Result<PowerWarning> PowerWarningFor(std::string_view action, double seconds) {
+Result<PowerWarning> PowerWarningFor(std::string_view action, double seconds) {
   if (!(seconds >= 1 && seconds <= kLongestCountdown) || std::floor(seconds) != seconds) {
     return std::unexpected(
         InvalidArgument(kPowerWarningCommand, "seconds",
@@ -84,7 +82,7 @@ CommandHandler PowerWarningCommand(platform::DesktopWarnings& warnings) {
     auto warning = PowerWarningFor(*action, *seconds);
     if (!warning)
       return reply.Send(std::unexpected(warning.error()));
-    warnings.Show(*warning, [reply](platform::Result<WarningEnd> end) {
+    warnings.Show(*warning, [reply](Result<WarningEnd> end) {
       if (!end)
         return reply.Send(std::unexpected(end.error()));
       reply.Send(JsonString(AnswerFor(*end)));

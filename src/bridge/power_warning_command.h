@@ -5,7 +5,7 @@
 
 #include "bridge/command_table.h"
 #include "platform/desktop_warnings.h"
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::bridge {
 
@@ -13,7 +13,7 @@ namespace countdeck::bridge {
 std::string_view PowerActionName(std::string_view action);
 
 // The warning for a power action due in `seconds`: "Shutdown in 30 s" and a line on what follows.
-platform::Result<platform::PowerWarning> PowerWarningFor(std::string_view action, double seconds);
+Result<platform::PowerWarning> PowerWarningFor(std::string_view action, double seconds);
 
 // `power_warning` { action, seconds }: shows the warning and answers when it is gone: "abort"
 // when the user chose its Abort action, else "dismissed" or "withdrawn". { action: "none" }

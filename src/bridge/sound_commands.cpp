@@ -9,11 +9,7 @@
 
 namespace countdeck::bridge {
 
-using platform::PageArgs;
-using platform::PageReply;
 using platform::PlayEnd;
-using platform::Reply;
-using platform::Result;
 
 namespace {
 

@@ -10,14 +10,11 @@
 #include "bridge/base64.h"
 #include "bridge/page_arguments.h"
 #include "config/grants.h"
+#include "support/result.h"
 
 namespace countdeck::bridge {
 
 using platform::BulbPicture;
-using platform::JsNull;
-using platform::PageArgs;
-using platform::Reply;
-using platform::Status;
 
 namespace {
 
@@ -34,8 +31,8 @@ std::string Invalid(std::string_view name, std::string_view wanted) {
 }
 
 // A number from `lowest` to `highest`, which `wanted` says in words.
-std::expected<double, std::string> Bounded(const PageArgs& args, std::string_view name,
-                                           double lowest, double highest, std::string_view wanted) {
+Result<double> Bounded(const PageArgs& args, std::string_view name, double lowest, double highest,
+                       std::string_view wanted) {
   return NumberArgumentWithin(args, name, kCommand, lowest, highest, wanted);
 }
 
@@ -60,7 +57,7 @@ std::optional<std::vector<double>> Levels(std::string_view text) {
   return std::nullopt;
 }
 
-std::expected<BulbPicture, std::string> Picture(const PageArgs& args) {
+Result<BulbPicture> Picture(const PageArgs& args) {
   const auto image = StringArgument(args, "image", kCommand);
   if (!image)
     return std::unexpected(image.error());
@@ -142,7 +139,7 @@ Status Light(platform::BulbLight& light, const PageArgs& args) {
 }  // namespace
 
 CommandHandler StatusBulbCommand(platform::BulbLight& light) {
-  return [&light](const PageArgs& args, const platform::PageReply& reply) {
+  return [&light](const PageArgs& args, const PageReply& reply) {
     const Status status = Light(light, args);
     reply.Send(status ? Reply(std::string("null")) : Reply(std::unexpected(status.error())));
   };

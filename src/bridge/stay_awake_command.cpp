@@ -7,7 +7,7 @@
 namespace countdeck::bridge {
 
 CommandHandler StayAwakeCommand(platform::StayAwake& stay_awake) {
-  return [&stay_awake](const platform::PageArgs& args, const platform::PageReply& reply) {
+  return [&stay_awake](const PageArgs& args, const PageReply& reply) {
     const auto awake = BooleanArgument(args, "awake", kStayAwakeCommand);
     if (!awake)
       return reply.Send(std::unexpected(awake.error()));

@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "bridge/page_arguments.h"
+#include "support/result.h"
 
 namespace countdeck::bridge {
 namespace {
 
-std::expected<double, std::string> NumberBetween(const platform::PageArgs& args,
-                                                 std::string_view name, std::string_view command,
-                                                 double lowest, double highest) {
+Result<double> NumberBetween(const PageArgs& args, std::string_view name, std::string_view command,
+                             double lowest, double highest) {
   return NumberArgumentWithin(
       args, name, command, lowest, highest,
       "a number of logical pixels from " + NumberText(lowest) + " to " + NumberText(highest));
@@ -19,14 +19,13 @@ std::expected<double, std::string> NumberBetween(const platform::PageArgs& args,
 
 }  // namespace
 
-std::expected<double, std::string> CoordinateArgument(const platform::PageArgs& args,
-                                                      std::string_view name,
-                                                      std::string_view command) {
+Result<double> CoordinateArgument(const PageArgs& args, std::string_view name,
+                                  std::string_view command) {
   return NumberBetween(args, name, command, -kMaxLogicalPixels, kMaxLogicalPixels);
 }
 
-std::expected<double, std::string> LengthArgument(const platform::PageArgs& args,
-                                                  std::string_view name, std::string_view command) {
+Result<double> LengthArgument(const PageArgs& args, std::string_view name,
+                              std::string_view command) {
   return NumberBetween(args, name, command, 1, kMaxLogicalPixels);
 }
 

@@ -8,6 +8,7 @@
 
 #include "bridge/page_values.h"
 #include "platform/geometry.h"
+#include "support/result.h"
 
 namespace countdeck::bridge {
 
@@ -16,12 +17,11 @@ namespace countdeck::bridge {
 inline constexpr double kMaxLogicalPixels = 32767;
 
 // A window coordinate: a finite number within ±kMaxLogicalPixels, else an error naming it.
-std::expected<double, std::string> CoordinateArgument(const platform::PageArgs& args,
-                                                      std::string_view name,
-                                                      std::string_view command);
+Result<double> CoordinateArgument(const PageArgs& args, std::string_view name,
+                                  std::string_view command);
 // A window length: a finite number from 1 to kMaxLogicalPixels, else an error naming it.
-std::expected<double, std::string> LengthArgument(const platform::PageArgs& args,
-                                                  std::string_view name, std::string_view command);
+Result<double> LengthArgument(const PageArgs& args, std::string_view name,
+                              std::string_view command);
 
 struct WindowSize {
   double width = 0;

@@ -9,11 +9,7 @@
 
 namespace countdeck::bridge {
 
-using platform::PageArgs;
-using platform::Reply;
 namespace {
-
-using platform::Status;
 
 constexpr std::string_view kNull = "null";
 

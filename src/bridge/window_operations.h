@@ -20,8 +20,7 @@ struct WindowOperationContext {
 // handler is given the name for its error texts.
 struct WindowOperation {
   std::string_view name;
-  platform::Reply (*run)(const WindowOperationContext& context, const platform::PageArgs& args,
-                         std::string_view name);
+  Reply (*run)(const WindowOperationContext& context, const PageArgs& args, std::string_view name);
 };
 
 // Every window operation the page may call.
@@ -30,9 +29,8 @@ std::span<const WindowOperation> WindowOperations();
 std::span<const std::string_view> WindowOperationNames();
 
 // The reply of `command`, or none when it is not a window operation.
-std::optional<platform::Reply> RunWindowOperation(const WindowOperationContext& context,
-                                                  std::string_view command,
-                                                  const platform::PageArgs& args);
+std::optional<Reply> RunWindowOperation(const WindowOperationContext& context,
+                                        std::string_view command, const PageArgs& args);
 
 // `{"position":{"x":..,"y":..},"size":{"width":..,"height":..},"scaleFactor":..}`
 std::string MonitorJson(const platform::Monitor& monitor);

@@ -2,6 +2,7 @@
 #include "config/config.h"
 
 #include "assets/assets.h"
+#include "support/result.h"
 
 namespace countdeck {
 namespace {
@@ -59,8 +60,7 @@ std::string ContentSecurityPolicy(std::span<const std::string_view> script_diges
          "frame-ancestors 'none'";
 }
 
-std::expected<AppConfig, std::string> BuildAppConfig(
-    std::span<const std::string_view> window_operations) {
+Result<AppConfig> BuildAppConfig(std::span<const std::string_view> window_operations) {
   auto semver = ParseSemanticVersion(kVersionText);
   if (!semver) {
     return std::unexpected(semver.error());

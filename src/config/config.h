@@ -12,6 +12,7 @@
 
 #include "config/grants.h"
 #include "config/window_icon.h"
+#include "support/result.h"
 
 namespace countdeck {
 
@@ -42,7 +43,7 @@ struct SemanticVersion {
 };
 
 // "MAJOR.MINOR.PATCH[-pre][+build]", numbers without leading zeros.
-std::expected<SemanticVersion, std::string> ParseSemanticVersion(std::string_view text);
+Result<SemanticVersion> ParseSemanticVersion(std::string_view text);
 
 struct HttpUrl {
   std::string scheme;  // "http" or "https"
@@ -51,7 +52,7 @@ struct HttpUrl {
   std::string path;  // "/" when absent
 };
 
-std::expected<HttpUrl, std::string> ParseHttpUrl(std::string_view text);
+Result<HttpUrl> ParseHttpUrl(std::string_view text);
 
 enum class Theme { kLight, kDark };
 enum class BackgroundThrottling { kDisabled, kSuspend, kThrottle };
@@ -142,7 +143,6 @@ std::string ContentSecurityPolicy(std::span<const std::string_view> script_diges
 
 // The finished record, or why it could not be built (the host then exits with status 101).
 // `window_operations` are the page bridge's, which the main window is granted.
-std::expected<AppConfig, std::string> BuildAppConfig(
-    std::span<const std::string_view> window_operations);
+Result<AppConfig> BuildAppConfig(std::span<const std::string_view> window_operations);
 
 }  // namespace countdeck

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "config/config.h"
+#include "support/result.h"
 
 namespace countdeck {
 namespace {
@@ -12,8 +13,7 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::expected<std::uint64_t, std::string> ParseNumber(std::string_view part,
-                                                      std::string_view what) {
+Result<std::uint64_t> ParseNumber(std::string_view part, std::string_view what) {
   if (part.empty() || !std::ranges::all_of(part, IsDigit)) {
     return std::unexpected(std::string(what) + " \"" + std::string(part) + "\" is not a number");
   }
@@ -49,7 +49,7 @@ bool ValidIdentifiers(std::string_view text) {
 
 }  // namespace
 
-std::expected<SemanticVersion, std::string> ParseSemanticVersion(std::string_view text) {
+Result<SemanticVersion> ParseSemanticVersion(std::string_view text) {
   const auto fail = [&](const std::string& why) {
     return std::unexpected("version \"" + std::string(text) + "\": " + why);
   };
@@ -83,7 +83,7 @@ std::expected<SemanticVersion, std::string> ParseSemanticVersion(std::string_vie
   return version;
 }
 
-std::expected<HttpUrl, std::string> ParseHttpUrl(std::string_view text) {
+Result<HttpUrl> ParseHttpUrl(std::string_view text) {
   const auto fail = [&](const std::string& why) {
     return std::unexpected("address \"" + std::string(text) + "\": " + why);
   };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform {
 

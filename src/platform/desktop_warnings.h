@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform {
 

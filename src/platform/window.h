@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/geometry.h"
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform {
 

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/result.h"
+
 extern char** environ;
 
 namespace countdeck {
@@ -54,8 +56,8 @@ class PowerCommandStreams {
 
 }  // namespace
 
-std::expected<StartedPowerCommand, std::string> StartPowerCommand(
-    std::string_view action, std::span<const PowerCommand> table) {
+Result<StartedPowerCommand> StartPowerCommand(std::string_view action,
+                                              std::span<const PowerCommand> table) {
   const auto row = std::ranges::find(table, action, &PowerCommand::action);
   if (row == table.end()) {
     return std::unexpected("Unknown action");

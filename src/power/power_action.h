@@ -11,6 +11,7 @@
 
 #include "power/power_commands.h"
 #include "power/unique_fd.h"
+#include "support/result.h"
 
 namespace countdeck {
 
@@ -22,7 +23,7 @@ struct StartedPowerCommand {
 
 // Starts the table's command for the action (this platform's unless another table is given).
 // Error: "Unknown action" (nothing started) or the system's text + " (os error N)".
-std::expected<StartedPowerCommand, std::string> StartPowerCommand(
+Result<StartedPowerCommand> StartPowerCommand(
     std::string_view action, std::span<const PowerCommand> table = PlatformPowerCommands());
 
 }  // namespace countdeck

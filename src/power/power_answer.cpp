@@ -4,6 +4,8 @@
 #include <glib.h>
 #include <sys/wait.h>
 
+#include "support/result.h"
+
 namespace countdeck {
 namespace {
 
@@ -67,9 +69,8 @@ std::string LastErrorLine(std::string_view error_output) {
   return {};
 }
 
-std::expected<std::string, std::string> PowerCommandAnswer(const PowerCommand& row,
-                                                           std::optional<int> wait_status,
-                                                           std::string_view error_output) {
+Result<std::string> PowerCommandAnswer(const PowerCommand& row, std::optional<int> wait_status,
+                                       std::string_view error_output) {
   if (!wait_status || (WIFEXITED(*wait_status) && WEXITSTATUS(*wait_status) == 0))
     return std::string(row.success_text);
   std::string failure = CommandLine(row);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "power/power_commands.h"
+#include "support/result.h"
 
 namespace countdeck {
 
@@ -26,8 +27,7 @@ std::string LastErrorLine(std::string_view error_output);
 // `wait_status` as waitpid gives it, none when the command was still running at the end of the
 // wait. Success: the row's text. Error: "<command line> failed with exit status N: <reason>" or
 // "<command line> was ended by signal N", the reason from LastErrorLine when there is one.
-std::expected<std::string, std::string> PowerCommandAnswer(const PowerCommand& row,
-                                                           std::optional<int> wait_status,
-                                                           std::string_view error_output);
+Result<std::string> PowerCommandAnswer(const PowerCommand& row, std::optional<int> wait_status,
+                                       std::string_view error_output);
 
 }  // namespace countdeck

@@ -20,14 +20,6 @@
 namespace countdeck::bridge {
 namespace {
 
-using platform::Caller;
-using platform::JsArray;
-using platform::JsNull;
-using platform::JsObject;
-using platform::JsValue;
-using platform::PageArgs;
-using platform::PostedMessage;
-using platform::Reply;
 using testing::FakeWindow;
 using Calls = std::vector<std::string>;
 
@@ -73,7 +65,7 @@ class PageBridge : public ::testing::Test {
                                     [tray_hosted] { return tray_hosted; }};
     std::optional<Reply> reply;
     HandlePageMessage(context, caller, message,
-                      platform::PageReply([&reply](Reply answer) { reply = std::move(answer); }));
+                      PageReply([&reply](Reply answer) { reply = std::move(answer); }));
     EXPECT_TRUE(reply) << "the page got no answer at once";
     return reply.value_or(Error("no answer"));
   }
@@ -100,7 +92,7 @@ TEST_F(PageBridge, MalformedMessagesAreRefusedBeforeAnythingRuns) {
       {"not an object", {JsNull{}, {}, {}, {}}, no_object("null")},
       {"an array", {JsArray{}, {}, {}, {}}, no_object("array")},
       {"cmd missing",
-       {JsObject{}, platform::JsUndefined{}, JsObject{}, {}},
+       {JsObject{}, JsUndefined{}, JsObject{}, {}},
        Error("invalid message: `cmd` must be a string, found undefined")},
       {"cmd a number", PostedMessage{JsObject{}, 3.0, JsObject{}, {}},
        Error("invalid message: `cmd` must be a string, found number")},

@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ChildEnd;
-using platform::Reply;
 
 class PowerActionCommandTest : public ::testing::Test {
  protected:
@@ -50,8 +49,7 @@ class PowerActionCommandTest : public ::testing::Test {
                             [this](const platform::PowerWarning& failure) {
                               told_.push_back(failure.title + " / " + failure.body);
                             }});
-    command({{"action", action}},
-            platform::PageReply([this](Reply answer) { reply_ = std::move(answer); }));
+    command({{"action", action}}, PageReply([this](Reply answer) { reply_ = std::move(answer); }));
   }
 
   fs::path dir_;

@@ -11,8 +11,6 @@
 namespace countdeck::bridge {
 namespace {
 
-using platform::Reply;
-
 // Answers every question with the word (or the failure) the test set.
 class FakePermissions : public platform::PowerPermissions {
  public:
@@ -20,14 +18,14 @@ class FakePermissions : public platform::PowerPermissions {
     asked.emplace_back(query);
     answered(answer);
   }
-  platform::Result<std::string> answer = std::string("yes");
+  Result<std::string> answer = std::string("yes");
   std::vector<std::string> asked;
 };
 
 TEST(PowerPermission, AsksTheRowsQuestionAndPassesOnKnownWordsOnly) {
   const struct {
     std::string action;
-    platform::Result<std::string> system_says;
+    Result<std::string> system_says;
     std::vector<std::string> asked;
     Reply reply;
   } cases[] = {
@@ -46,8 +44,7 @@ TEST(PowerPermission, AsksTheRowsQuestionAndPassesOnKnownWordsOnly) {
     permissions.answer = c.system_says;
     std::optional<Reply> reply;
     PowerPermissionCommand(permissions)(
-        {{"action", c.action}},
-        platform::PageReply([&reply](Reply answer) { reply = std::move(answer); }));
+        {{"action", c.action}}, PageReply([&reply](Reply answer) { reply = std::move(answer); }));
     EXPECT_EQ(reply, c.reply) << c.action;
     EXPECT_EQ(permissions.asked, c.asked) << c.action;
   }
@@ -57,8 +54,7 @@ TEST(PowerPermission, ActionThatIsNotTextAsksNothing) {
   FakePermissions permissions;
   std::optional<Reply> reply;
   PowerPermissionCommand(permissions)(
-      {{"action", 1.0}},
-      platform::PageReply([&reply](Reply answer) { reply = std::move(answer); }));
+      {{"action", 1.0}}, PageReply([&reply](Reply answer) { reply = std::move(answer); }));
   ASSERT_TRUE(reply);
   EXPECT_FALSE(*reply);
   EXPECT_TRUE(permissions.asked.empty());

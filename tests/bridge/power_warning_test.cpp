@@ -15,10 +15,7 @@
 namespace countdeck::bridge {
 namespace {
 
-using platform::PageArgs;
-using platform::PageReply;
 using platform::PowerWarning;
-using platform::Reply;
 using platform::WarningEnd;
 using platform::WarningEnded;
 using testing::FakeWarnings;
@@ -26,12 +23,12 @@ using testing::FakeWarnings;
 // Every answer the page got, in order.
 struct Answers {
   PageReply Reply() {
-    return PageReply([this](platform::Reply answer) { got.push_back(std::move(answer)); });
+    return PageReply([this](bridge::Reply answer) { got.push_back(std::move(answer)); });
   }
-  std::vector<platform::Reply> got;
+  std::vector<bridge::Reply> got;
 };
 
-platform::Reply Error(std::string text) {
+Reply Error(std::string text) {
   return std::unexpected(std::move(text));
 }
 
@@ -43,7 +40,7 @@ TEST(PowerWarning, NamesTheActionAndTheTimeLeft) {
   const struct {
     std::string action;
     double seconds;
-    platform::Result<std::string> shown;
+    Result<std::string> shown;
   } cases[] = {
       {"shutdown", 30, "Shutdown in 30 s / The computer shuts down when the countdown ends."},
       {"restart", 30, "Restart in 30 s / The computer restarts when the countdown ends."},
@@ -58,8 +55,8 @@ TEST(PowerWarning, NamesTheActionAndTheTimeLeft) {
   };
   for (const auto& c : cases) {
     const auto warning = PowerWarningFor(c.action, c.seconds);
-    const platform::Result<std::string> shown =
-        warning ? platform::Result<std::string>(warning->title + " / " + warning->body)
+    const Result<std::string> shown =
+        warning ? Result<std::string>(warning->title + " / " + warning->body)
                 : std::unexpected(warning.error());
     EXPECT_EQ(shown, c.shown) << c.action << " " << c.seconds;
   }
@@ -68,8 +65,8 @@ TEST(PowerWarning, NamesTheActionAndTheTimeLeft) {
 TEST(PowerWarning, AnswersOnceWhenTheWarningEnds) {
   const struct {
     const char* what;
-    platform::Result<WarningEnd> end;
-    platform::Reply answer;
+    Result<WarningEnd> end;
+    Reply answer;
   } cases[] = {
       {"Abort chosen", WarningEnd::kAborted, "\"abort\""},
       {"closed on the desktop", WarningEnd::kDismissed, "\"dismissed\""},
@@ -103,7 +100,7 @@ TEST(PowerWarning, BadArgumentsShowNothing) {
   const struct {
     const char* what;
     PageArgs args;
-    platform::Reply answer;
+    Reply answer;
   } cases[] = {
       {"no action",
        {},
@@ -133,8 +130,8 @@ TEST(PowerWarning, OnlyThePageMayAskThroughTheBridge) {
   const PageBridgeContext context{config->grants, commands,
                                   [](std::string_view) -> platform::Window* { return nullptr; },
                                   [] { return true; }};
-  const platform::PostedMessage message{platform::JsObject{}, std::string(kPowerWarningCommand),
-                                        platform::JsObject{}, Warn("shutdown", 30)};
+  const PostedMessage message{JsObject{}, std::string(kPowerWarningCommand), JsObject{},
+                              Warn("shutdown", 30)};
   const std::string main(kMainWindowLabel);
 
   Answers foreign;

@@ -13,11 +13,8 @@
 namespace countdeck::bridge {
 namespace {
 
-using platform::JsNull;
-using platform::PageArgs;
 using platform::PlayDone;
 using platform::PlayEnd;
-using platform::Reply;
 
 // Records what the speaker was asked; the plays wait until the test ends them.
 class FakeSpeaker : public platform::Speaker {
@@ -46,8 +43,8 @@ std::optional<std::string> PageAsset(std::string_view key) {
 // The answer a call gets, or "none yet".
 class Answer {
  public:
-  platform::PageReply reply() {
-    return platform::PageReply([this](Reply got) { answer_ = std::move(got); });
+  PageReply reply() {
+    return PageReply([this](Reply got) { answer_ = std::move(got); });
   }
   Reply get() const { return answer_.value_or(std::unexpected(std::string("none yet"))); }
 

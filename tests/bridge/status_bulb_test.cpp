@@ -12,10 +12,6 @@ namespace countdeck::bridge {
 namespace {
 
 using platform::BulbPicture;
-using platform::JsNull;
-using platform::PageArgs;
-using platform::Reply;
-using platform::Status;
 
 // Records what the light was asked, in order.
 class FakeLight : public platform::BulbLight {
@@ -51,7 +47,7 @@ class FakeLight : public platform::BulbLight {
 
 Reply Call(FakeLight& light, const PageArgs& args) {
   Reply answer = std::unexpected(std::string("no answer"));
-  StatusBulbCommand(light)(args, platform::PageReply([&](Reply got) { answer = std::move(got); }));
+  StatusBulbCommand(light)(args, PageReply([&](Reply got) { answer = std::move(got); }));
   return answer;
 }
 
@@ -95,7 +91,7 @@ TEST(StatusBulbCommand, RefusesWhatIsNotALevelOrAPictureAndTouchesNothing) {
   struct Case {
     const char* what;
     std::string name;
-    platform::JsValue value;
+    JsValue value;
     std::string error;  // a part of the page's error text
   };
   const Case cases[] = {
@@ -116,7 +112,7 @@ TEST(StatusBulbCommand, RefusesWhatIsNotALevelOrAPictureAndTouchesNothing) {
       {"no scale", "scale", 0.0, "`scale` for command `status_bulb`: expected a scale"},
       {"a negative clip", "clipWidth", -1.0, "expected a length from 0"},
       {"far off the page", "left", 1e9, "expected a coordinate"},
-      {"clip missing", "clipTop", platform::JsUndefined{}, "found undefined"},
+      {"clip missing", "clipTop", JsUndefined{}, "found undefined"},
   };
   for (const Case& c : cases) {
     FakeLight light;

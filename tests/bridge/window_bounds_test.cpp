@@ -12,7 +12,6 @@
 namespace countdeck::bridge {
 namespace {
 
-using platform::JsValue;
 using platform::Monitor;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -42,7 +41,7 @@ TEST(WindowBounds, CoordinatesAndLengthsAreRefusedOutsideTheirRange) {
       {std::string("640"), false, false},
   };
   for (const auto& c : cases) {
-    const platform::PageArgs args{{"width", c.value}};
+    const PageArgs args{{"width", c.value}};
     const auto coordinate = CoordinateArgument(args, "width", "window.set_position");
     const auto length = LengthArgument(args, "width", "window.set_size");
     const std::string shown =

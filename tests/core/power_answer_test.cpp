@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/result.h"
+
 namespace countdeck {
 namespace {
 
@@ -24,7 +26,7 @@ TEST(PowerAnswer, FromTheWayTheCommandEnded) {
     const PowerCommand& row;
     std::optional<int> status;
     std::string error_output;
-    std::expected<std::string, std::string> answer;
+    Result<std::string> answer;
   } cases[] = {
       {shutdown, Exited(0), "", "Shutting down"},
       {shutdown, Exited(0), "a warning on the way\n", "Shutting down"},

@@ -15,7 +15,7 @@ int main() {
       platform::gtk::CreateDesktopNotifications(DefaultWindowIcon(), "countdeck", "countdeck");
   bool failed = false;
   warnings->Show({"Shutdown in 30 s", "The computer shuts down when the countdown ends."},
-                 [&failed](platform::Result<platform::WarningEnd> end) { failed = !end; });
+                 [&failed](Result<platform::WarningEnd> end) { failed = !end; });
   // A call after Notify on the same connection is answered after it: once it is back, Notify's
   // answer (the warning's id) waits on this thread's loop, and one pass hands it over.
   g_autoptr(GError) error = nullptr;

@@ -24,7 +24,7 @@ class FakeWarnings : public platform::DesktopWarnings {
   void ShowFailure(const platform::PowerWarning& failure) override {
     failures.push_back(failure.title + " / " + failure.body);
   }
-  void End(platform::Result<platform::WarningEnd> end) {
+  void End(Result<platform::WarningEnd> end) {
     if (auto ended = std::exchange(ended_, nullptr))
       ended(std::move(end));
   }

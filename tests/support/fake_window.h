@@ -12,36 +12,36 @@ namespace countdeck::testing {
 
 class FakeWindow : public platform::Window {
  public:
-  platform::Result<std::optional<platform::Monitor>> current_monitor = std::nullopt;
-  platform::Result<std::optional<platform::Monitor>> primary_monitor = std::nullopt;
-  platform::Result<bool> visible = false;
+  Result<std::optional<platform::Monitor>> current_monitor = std::nullopt;
+  Result<std::optional<platform::Monitor>> primary_monitor = std::nullopt;
+  Result<bool> visible = false;
   std::vector<std::string> calls;
 
-  platform::Result<bool> IsVisible() const override { return visible; }
-  platform::Status Show() override { return Record("show"); }
-  platform::Status Hide() override { return Record("hide"); }
-  platform::Status Focus() override { return Record("focus"); }
-  platform::Status Minimize() override { return Record("minimize"); }
-  platform::Status Close() override { return Record("close"); }
-  platform::Status SetPhysicalPosition(std::int32_t x, std::int32_t y) override {
+  Result<bool> IsVisible() const override { return visible; }
+  Status Show() override { return Record("show"); }
+  Status Hide() override { return Record("hide"); }
+  Status Focus() override { return Record("focus"); }
+  Status Minimize() override { return Record("minimize"); }
+  Status Close() override { return Record("close"); }
+  Status SetPhysicalPosition(std::int32_t x, std::int32_t y) override {
     return Record("position " + std::to_string(x) + "," + std::to_string(y));
   }
-  platform::Status SetPosition(double x, double y) override {
+  Status SetPosition(double x, double y) override {
     return Record("logical position " + Number(x) + "," + Number(y));
   }
-  platform::Status SetSize(double width, double height) override {
+  Status SetSize(double width, double height) override {
     return Record("size " + Number(width) + "," + Number(height));
   }
-  platform::Status Center() override { return Record("center"); }
-  platform::Status SetAlwaysOnTop(bool value) override {
+  Status Center() override { return Record("center"); }
+  Status SetAlwaysOnTop(bool value) override {
     return Record(value ? "always on top" : "not always on top");
   }
-  platform::Status StartDragging() override { return Record("drag"); }
-  platform::Status ToggleMaximize() override { return Record("toggle maximize"); }
-  platform::Result<std::optional<platform::Monitor>> CurrentMonitor() const override {
+  Status StartDragging() override { return Record("drag"); }
+  Status ToggleMaximize() override { return Record("toggle maximize"); }
+  Result<std::optional<platform::Monitor>> CurrentMonitor() const override {
     return current_monitor;
   }
-  platform::Result<std::optional<platform::Monitor>> PrimaryMonitor() const override {
+  Result<std::optional<platform::Monitor>> PrimaryMonitor() const override {
     return primary_monitor;
   }
 
@@ -54,7 +54,7 @@ class FakeWindow : public platform::Window {
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
   }
 
-  platform::Status Record(std::string call) {
+  Status Record(std::string call) {
     calls.push_back(std::move(call));
     if (fail_everything)
       return std::unexpected("window gone");

@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(ShowNearTrayMonitor, FallsBackToPrimaryWhenCurrentFailsOrIsNone) {
-  for (const auto& current : {platform::Result<std::optional<Monitor>>(std::unexpected("no")),
-                              platform::Result<std::optional<Monitor>>(std::nullopt)}) {
+  for (const auto& current : {Result<std::optional<Monitor>>(std::unexpected("no")),
+                              Result<std::optional<Monitor>>(std::nullopt)}) {
     FakeWindow window;
     window.current_monitor = current;
     window.primary_monitor = kFullHd;

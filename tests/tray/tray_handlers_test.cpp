@@ -48,8 +48,7 @@ TEST_F(TrayHandlers, LeftClickHidesVisibleWindow) {
 }
 
 TEST_F(TrayHandlers, LeftClickShowsHiddenWindowNextToIcon) {
-  for (const auto& visible :
-       {platform::Result<bool>(false), platform::Result<bool>(std::unexpected("query failed"))}) {
+  for (const auto& visible : {Result<bool>(false), Result<bool>(std::unexpected("query failed"))}) {
     window_.calls.clear();
     window_.visible = visible;
     handle_tray_event(Context(), Click(MouseButton::kLeft, ButtonState::kUp, kBottomRightIcon));

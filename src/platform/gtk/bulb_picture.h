@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/gtk/gobject_ptr.h"
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform::gtk {
 

@@ -1,7 +1,7 @@
 // The desktop session: display connection and the main event loop.
 #pragma once
 
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform::gtk {
 

@@ -14,6 +14,16 @@
 namespace countdeck::platform::gtk {
 namespace {
 
+using bridge::JsArray;
+using bridge::JsNull;
+using bridge::JsObject;
+using bridge::JsOther;
+using bridge::JsUndefined;
+using bridge::JsValue;
+using bridge::PageReply;
+using bridge::PostedMessage;
+using bridge::Reply;
+
 constexpr char kMessageHandler[] = "countdeck";
 // Throttles a hidden page's timers to about 2 s; the countdown ticks every second hidden too.
 constexpr char kHiddenPageThrottling[] = "HiddenPageDOMTimerThrottling";

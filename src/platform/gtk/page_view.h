@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bridge/page_message.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_watch.h"
-#include "platform/page_message.h"
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform::gtk {
 
@@ -31,8 +31,8 @@ struct PageViewOptions {
 
 // Given the origin of the document shown now and its message; answers the page through `reply`.
 using PageMessageHandler =
-    std::function<void(const std::string& origin, const platform::PostedMessage& message,
-                       const platform::PageReply& reply)>;
+    std::function<void(const std::string& origin, const bridge::PostedMessage& message,
+                       const bridge::PageReply& reply)>;
 
 // Called when the page's engine process ended once more than the view reloads the page for; says
 // why it last ended.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "config/window_icon.h"
-#include "platform/result.h"
 #include "platform/tray_icon.h"
+#include "support/result.h"
 
 namespace countdeck::platform::gtk {
 

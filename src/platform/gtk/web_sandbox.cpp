@@ -78,7 +78,7 @@ WebSandboxProbe::WebSandboxProbe(const SandboxTools& tools)
     started_ = std::unexpected(tools.bubblewrap + " cannot be started: " + error->message);
 }
 
-platform::Result<std::string> WebSandboxProbe::WaitForBubblewrap() {
+Result<std::string> WebSandboxProbe::WaitForBubblewrap() {
   // On a context of its own: nothing else of the program runs meanwhile.
   g_autoptr(GMainContext) context = g_main_context_new();
   g_main_context_push_thread_default(context);

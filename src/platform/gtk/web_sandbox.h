@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ptr.h"
-#include "platform/result.h"
+#include "support/result.h"
 
 namespace countdeck::platform::gtk {
 
@@ -33,7 +33,7 @@ class WebSandboxProbe {
 
  private:
   // Waits until bubblewrap ended or the time limit passed; its error output, or an error.
-  platform::Result<std::string> WaitForBubblewrap();
+  countdeck::Result<std::string> WaitForBubblewrap();
 
   std::string bubblewrap_;
   std::int64_t deadline_ = 0;  // monotonic µs

@@ -9,7 +9,9 @@
 #include <utility>
 #include <variant>
 
-namespace countdeck::platform {
+#include "support/result.h"
+
+namespace countdeck::bridge {
 
 struct JsUndefined {};
 struct JsNull {};
@@ -37,7 +39,7 @@ struct Caller {
 };
 
 // JSON text of the value the page's promise resolves with, or the text it rejects with.
-using Reply = std::expected<std::string, std::string>;
+using Reply = Result<std::string>;
 
 // The answer to one page call, given once, now or later. Copies share it: the first Send wins,
 // later ones do nothing, and a call nobody answered is rejected when the last copy goes away,
@@ -67,4 +69,4 @@ class PageReply {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace countdeck::platform
+}  // namespace countdeck::bridge
