@@ -18,8 +18,9 @@ function(countdeck_python_test name module)
   add_test(NAME ${name}
            COMMAND /usr/bin/python3 -W ignore::ResourceWarning -m unittest -v ${module}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  # The harness package (tools/harness) is imported as `harness`.
   set(environment "COUNTDECK_E2E_ARTIFACTS=${CMAKE_BINARY_DIR}/e2e-artifacts"
-                  "PYTHONDONTWRITEBYTECODE=1")
+                  "PYTHONDONTWRITEBYTECODE=1" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tools")
   if(arg_PROGRAM)
     list(APPEND environment "COUNTDECK_BINARY=${arg_PROGRAM}")
   endif()

@@ -2,12 +2,9 @@
 is gone, helpers included."""
 import os
 import signal
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
-                                "desktop"))
-from desktop_session import (  # noqa: E402
+from harness.session import (
     DesktopSession, Processes, become_subreaper, descendants, wait_for)
 
 

@@ -12,7 +12,7 @@ import time
 import unittest
 
 from harness import HERE, SYSTEM_PYTHON, Countdeck, DesktopTest, LineReader, wait_for
-from sound_server import RATE, Recording, SoundServer
+from harness.sound_server import RATE, Recording, SoundServer
 
 MEDIA_PLAYER_NAMES = "org.mpris.MediaPlayer2."
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"

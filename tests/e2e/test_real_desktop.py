@@ -1,4 +1,4 @@
-"""A day with the console on a real desktop, as Debian packages it (tests/e2e/real_desktop.py):
+"""A day with the console on a real desktop, as Debian packages it (tools/harness/real_desktop.py):
 Openbox, the Xfce panel hosting the tray icon, xfce4-notifyd showing the warning. The icon and the
 warning's Abort button are found on screen and clicked with the real pointer, as a person would:
 the icon in a screenshot of the panel, the button over AT-SPI, where the daemon tells assistive
@@ -9,7 +9,7 @@ import time
 import unittest
 
 from harness import SCREEN, DesktopTest, LineReader, wait_for
-from real_desktop import RealDesktop
+from harness.real_desktop import RealDesktop
 
 COMPACT = (320, 160)
 FULL = (640, 780)

@@ -8,15 +8,12 @@ import glob
 import os
 import re
 import subprocess
-import sys
 import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from harness import ARTIFACTS, Countdeck, Desktop, become_subreaper, wait_for  # noqa: E402
-from harness import Processes  # noqa: E402
+from harness import ARTIFACTS, Countdeck, Desktop, Processes, become_subreaper, wait_for
 
 BUILD_TIME = 45 * 60  # seconds: the run command builds the program first, on a busy 2-core machine
 # Where EXIT is on the full console, from the window's top-left corner (the system bar's right end).

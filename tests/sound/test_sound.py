@@ -9,13 +9,11 @@ sample counts taken when a key was pressed, so the checks hold however slow the 
 import base64
 import os
 import struct
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Countdeck, DesktopTest, descendants, wait_for  # noqa: E402
-from sound_server import RATE, Recording, SoundServer  # noqa: E402
+from harness import Countdeck, DesktopTest, descendants, wait_for
+from harness.sound_server import RATE, Recording, SoundServer
 
 # How long each cue sounds, in loud 10 ms windows: the clicks under 8, the beep about 21, the
 # knob's switch about 60. The first play of a sound may come seconds late on a busy machine, so

@@ -1,6 +1,11 @@
-"""End-to-end harness: the real countdeck binary on a private desktop (tools/desktop: Xvfb +
+"""The tests' harness: the real countdeck binary on a private desktop (`session`: Xvfb +
 xcompmgr, a private D-Bus session bus, temporary user folders, fake power commands first on PATH),
-watched from outside with xdotool and from inside the page with WebKit's WebDriver.
+watched from outside with xdotool and from inside the page with WebKit's WebDriver; beside it the
+fake desktop services and the accessibility probes, each run as a script of its own
+from this folder (`HERE`).
+
+The end-to-end tests, the sound and README tests, `scripts/bench` and `tools/look` use it, with
+this folder's parent (`tools`) on the Python path.
 
 Every process is started here and stopped by the PID recorded when it started; every wait polls a
 condition with a generous deadline (the machine is shared and slow at times).
@@ -17,14 +22,13 @@ import unittest
 import urllib.error
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "desktop"))
 # The tests take these from here too.
-from desktop_session import (  # noqa: E402,F401
+from harness.session import (  # noqa: F401
     TRAY_ITEM_INTERFACE, TRAY_ITEM_PATH, WAIT, DesktopSession, Processes, become_subreaper,
     descendants, gone, log_lines, tray_item_name, wait_for)
-from desktop_session import WINDOW_TITLE as TITLE  # noqa: E402
+from harness.session import WINDOW_TITLE as TITLE
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.environ.get("COUNTDECK_BINARY", "")
 ARTIFACTS = os.environ.get("COUNTDECK_E2E_ARTIFACTS", tempfile.gettempdir())
 SYSTEM_PYTHON = "/usr/bin/python3"  # has PyGObject, which the fake tray host needs
