@@ -8,6 +8,6 @@ export default defineConfig({
     environment: 'node',
     // Views are compiled for the page, not for rendering on a server, even where a test mounts
     // them on a renderer of its own.
-    testTransformMode: { web: ['**/*-row.test.ts'] },
+    testTransformMode: { web: ['**/*-row.test.ts', '**/tick-garbage.test.ts'] },
   },
 })

@@ -15,15 +15,19 @@ export interface DisplayState {
 
 const counted = (value: number, unit: string): string => `${value} ${unit}${value === 1 ? '' : 's'}`
 
-/** "HH:MM:SS" in words: "1 hour, 5 seconds"; all zero is "0 seconds". */
+// Joined as it goes: the lists a split, a filter and a join would make at every tick were garbage
+// for the script engine, which collects seldom.
+const joined = (words: string, value: number, unit: string): string =>
+  value > 0 ? (words ? `${words}, ${counted(value, unit)}` : counted(value, unit)) : words
+
+/** "HH:MM:SS" in words: "1 hour, 5 seconds"; all zero is "0 seconds". Hours may have more digits. */
 export function durationWords(displayText: string): string {
-  const [hours = 0, minutes = 0, seconds = 0] = displayText.split(':').map(Number)
-  const parts = [
-    hours > 0 ? counted(hours, 'hour') : '',
-    minutes > 0 ? counted(minutes, 'minute') : '',
-    seconds > 0 ? counted(seconds, 'second') : '',
-  ].filter(Boolean)
-  return parts.length > 0 ? parts.join(', ') : counted(0, 'second')
+  const end = displayText.length
+  const hours = Number(displayText.slice(0, end - 6))
+  const minutes = Number(displayText.slice(end - 5, end - 3))
+  const seconds = Number(displayText.slice(end - 2))
+  const words = joined(joined(joined('', hours, 'hour'), minutes, 'minute'), seconds, 'second')
+  return words || counted(0, 'second')
 }
 
 /** What the display and its lamps say, in words, for a screen reader. */

@@ -25,7 +25,8 @@ export function formatSeconds(total: number): string {
   const hours = Math.floor(total / 3600)
   const minutes = Math.floor((total % 3600) / 60)
   const seconds = total % 60
-  return [hours, minutes, seconds].map(twoDigits).join(':')
+  // Joined without a list: this runs at every tick.
+  return `${twoDigits(hours)}:${twoDigits(minutes)}:${twoDigits(seconds)}`
 }
 
 /** The buffer a preset of whole minutes (15, 30 or 60) loads. */

@@ -1,71 +1,8 @@
 import { describe, expect, test } from 'vitest'
-import { createRenderer, nextTick, ref, type RendererOptions } from 'vue'
+import { createRenderer, nextTick, ref } from 'vue'
 import DigitRow from '../../src/views/DigitRow.vue'
 import { consoleControllerKey, type ConsoleController } from '../../src/controller'
-
-// The nodes of a page, as far as the row and its renderer use them.
-class FakeNode {
-  parent: FakeElement | null = null
-  constructor(
-    readonly nodeType: number,
-    public nodeValue: string | null = null,
-  ) {}
-  get nextSibling(): FakeNode | null {
-    const siblings = this.parent?.childNodes ?? []
-    return siblings[siblings.indexOf(this) + 1] ?? null
-  }
-}
-
-class FakeElement extends FakeNode {
-  childNodes: FakeNode[] = []
-  className = ''
-  attributes: Record<string, string> = {}
-  constructor(readonly tag: string) {
-    super(1)
-  }
-  get firstChild(): FakeNode | null {
-    return this.childNodes[0] ?? null
-  }
-  get children(): FakeElement[] {
-    return this.childNodes.filter((node): node is FakeElement => node instanceof FakeElement)
-  }
-  get textContent(): string {
-    return this.childNodes
-      .map((node) => (node instanceof FakeElement ? node.textContent : (node.nodeValue ?? '')))
-      .join('')
-  }
-  set textContent(text: string) {
-    for (const node of this.childNodes) node.parent = null
-    this.childNodes = []
-    if (text) this.insert(new FakeNode(3, text), null)
-  }
-  insert(node: FakeNode, anchor: FakeNode | null): void {
-    if (node.parent) node.parent.childNodes.splice(node.parent.childNodes.indexOf(node), 1)
-    const at = anchor ? this.childNodes.indexOf(anchor) : -1
-    this.childNodes.splice(at < 0 ? this.childNodes.length : at, 0, node)
-    node.parent = this
-  }
-}
-
-const nodeOps: RendererOptions<FakeNode, FakeElement> = {
-  createElement: (tag) => new FakeElement(tag),
-  createText: (text) => new FakeNode(3, text),
-  createComment: (text) => new FakeNode(8, text),
-  setText: (node, text) => void (node.nodeValue = text),
-  setElementText: (element, text) => void (element.textContent = text),
-  insert: (child, parent, anchor) => parent.insert(child, anchor ?? null),
-  remove: (child) => {
-    const parent = child.parent
-    if (parent) parent.childNodes.splice(parent.childNodes.indexOf(child), 1)
-    child.parent = null
-  },
-  parentNode: (node) => node.parent,
-  nextSibling: (node) => node.nextSibling,
-  patchProp: (element, key, _previous, next) => {
-    if (key === 'class') element.className = String(next ?? '')
-    else element.attributes[key] = String(next)
-  },
-}
+import { FakeElement, nodeOps } from './fake-dom'
 
 function mountRow() {
   const displayText = ref('00:16:40')

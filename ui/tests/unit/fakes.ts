@@ -274,6 +274,8 @@ export function createConsole(
     session?: ReturnType<typeof createFakeStorage>
     /** The window is hidden and unfocused from the start. */
     away?: boolean
+    /** Timers in place of the fake-timer ones, e.g. the page's shared tasks over them. */
+    timers?: Timers
   } = {},
 ): ConsoleFixture {
   const journal: SoundJournal = []
@@ -296,7 +298,7 @@ export function createConsole(
     storage,
     session: options.session ?? createFakeStorage(),
     clock: { now: () => new Date() },
-    timers: lateTimers(options.lateMs ?? 0),
+    timers: options.timers ?? lateTimers(options.lateMs ?? 0),
     files: {
       readAsDataUrl: (file) => Promise.resolve((file as FakeFile).dataUrl),
       createObjectUrl: () => `blob:countdeck://app/${++objectUrls}`,

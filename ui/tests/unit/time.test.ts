@@ -50,6 +50,31 @@ describe('page timers sharing a task', () => {
     expect([ran, tasks.run, vi.getTimerCount()]).toEqual([['second'], 1, 0])
   })
 
+  it('forgets a handle once its timer has run, though its task runs later timers', async () => {
+    const { timers } = countedTasks()
+    const ran: string[] = []
+    const early = timers.setTimeout(() => ran.push('early'), 100)
+    await vi.advanceTimersByTimeAsync(100)
+    timers.setTimeout(() => ran.push('later'), 100)
+    timers.clearTimeout(early)
+    await vi.advanceTimersByTimeAsync(100)
+    expect(ran).toEqual(['early', 'later'])
+  })
+
+  it('does not run a timer that an earlier one of its task cleared', async () => {
+    const { timers } = countedTasks()
+    const ran: string[] = []
+    let second: unknown = null
+    timers.setTimeout(() => {
+      ran.push('first')
+      timers.clearTimeout(second)
+    }, 100)
+    second = timers.setTimeout(() => ran.push('second'), 101)
+    timers.setTimeout(() => ran.push('third'), 102)
+    await vi.advanceTimersByTimeAsync(200)
+    expect(ran).toEqual(['first', 'third'])
+  })
+
   it('reports a callback that throws and still runs the others of its task', async () => {
     const { timers } = countedTasks()
     const reported = vi.spyOn(console, 'error').mockImplementation(() => {})
