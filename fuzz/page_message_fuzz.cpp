@@ -59,7 +59,7 @@ constexpr std::string_view kUnknownCommands[] = {
 const std::vector<std::string_view>& Commands() {
   static const std::vector<std::string_view> commands = [] {
     std::vector<std::string_view> all(WindowOperationNames().begin(), WindowOperationNames().end());
-    all.push_back(countdeck::kExecuteActionCommand);
+    all.push_back(countdeck::bridge::kExecuteActionCommand);
     all.push_back(countdeck::kPowerWarningCommand);
     all.push_back(countdeck::kStatusBulbCommand);
     all.insert(all.end(), std::begin(kUnknownCommands), std::end(kUnknownCommands));
@@ -433,7 +433,7 @@ struct Outcome {
     if (!std::holds_alternative<JsObject>(message.args))
       return ExpectError({"invalid args", "`" + *command + "`"});
 
-    if (*command == countdeck::kExecuteActionCommand) {
+    if (*command == countdeck::bridge::kExecuteActionCommand) {
       if (caller.origin != countdeck::kPageOrigin)
         return ExpectError({*command, "origin"});
       const auto it = message.arg_values.find("action");
@@ -512,7 +512,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const CommandTable commands = [] {
     CommandTable table;
     static NoChildren children;
-    table.Add(std::string(countdeck::kExecuteActionCommand),
+    table.Add(std::string(countdeck::bridge::kExecuteActionCommand),
               countdeck::bridge::PowerActionCommand({children, {}, {}}));
     table.Add(std::string(countdeck::kStatusBulbCommand),
               [](const PageArgs& args, const PageReply& reply) {

@@ -235,39 +235,39 @@ int run_application() {
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();
-  app.commands.Add(std::string(kExecuteActionCommand),
+  app.commands.Add(std::string(bridge::kExecuteActionCommand),
                    bridge::PowerActionCommand(
                        {*app.children, [&app] { return app.window && app.window->InView(); },
                         [&app](const platform::PowerWarning& failure) {
                           if (app.warnings)
                             app.warnings->ShowFailure(failure);
                         }}));
-  app.commands.Add(std::string(kPowerPermissionCommand),
+  app.commands.Add(std::string(bridge::kPowerPermissionCommand),
                    bridge::PowerPermissionCommand(*app.permissions));
-  app.commands.Add(std::string(kStayAwakeCommand),
+  app.commands.Add(std::string(bridge::kStayAwakeCommand),
                    [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
                      AwakeAndWatching awake(*app.stay_awake, app.page.get());
                      bridge::StayAwakeCommand(awake)(args, reply);
                    });
-  app.commands.Add(std::string(kPowerWarningCommand),
+  app.commands.Add(std::string(bridge::kPowerWarningCommand),
                    [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
                      if (!app.warnings)
                        return reply.Send(std::unexpected(std::string("no desktop notifications")));
                      const bridge::CommandHandler warn = bridge::PowerWarningCommand(*app.warnings);
                      warn(args, reply);
                    });
-  app.commands.Add(std::string(kStatusBulbCommand),
+  app.commands.Add(std::string(bridge::kStatusBulbCommand),
                    [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
                      if (!app.bulb)
                        return reply.Send(std::unexpected(std::string("no window for the bulb")));
                      bridge::StatusBulbCommand (*app.bulb)(args, reply);
                    });
   app.speaker = std::make_unique<gtk::Loudspeaker>();
-  app.commands.Add(std::string(kSoundLoadCommand),
+  app.commands.Add(std::string(bridge::kSoundLoadCommand),
                    bridge::SoundLoadCommand(
                        *app.speaker, [](std::string_view key) { return countdeck::Get(key); }));
-  app.commands.Add(std::string(kSoundPlayCommand), bridge::SoundPlayCommand(*app.speaker));
-  app.commands.Add(std::string(kSoundStopCommand), bridge::SoundStopCommand(*app.speaker));
+  app.commands.Add(std::string(bridge::kSoundPlayCommand), bridge::SoundPlayCommand(*app.speaker));
+  app.commands.Add(std::string(bridge::kSoundStopCommand), bridge::SoundStopCommand(*app.speaker));
   app.setup = [&app] { return SetUpTray(app); };
 
   // The record is small here, so it is built on this thread.

@@ -2,16 +2,13 @@
 #include "bridge/page_bridge.h"
 
 #include "bridge/window_operations.h"
+#include "config/config.h"
 #include "support/result.h"
 
 namespace countdeck::bridge {
 namespace {
 
 constexpr std::string_view kWindowFamily = "window.";
-
-}  // namespace
-
-namespace {
 
 // The message's command once the message and the access are checked: a program command's handler,
 // or nullptr for a window operation.
@@ -38,6 +35,13 @@ Result<const CommandHandler*> CheckMessage(const PageBridgeContext& context, con
     return std::unexpected("unknown command `" + *command + "`");
   }
 
+  // The program's own commands need no grant, but the page origin like every other call: one
+  // message from a foreign document would otherwise power the machine off.
+  if (handler != nullptr) {
+    if (caller.origin != kPageOrigin)
+      return std::unexpected(*command + " not allowed from origin " + caller.origin);
+    return handler;
+  }
   const AccessDecision decision = DecideAccess(context.grants, *command, caller.window_label,
                                                caller.webview_label, caller.origin);
   if (!decision.allowed)

@@ -3,7 +3,6 @@
 
 #include "bridge/page_arguments.h"
 #include "bridge/power_warning_command.h"
-#include "config/grants.h"
 #include "power/power_action.h"
 #include "power/power_answer.h"
 #include "support/result.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "bridge/command_table.h"
 #include "platform/child_watcher.h"
@@ -16,6 +17,7 @@ struct PowerActionContext {
   std::function<void(const platform::PowerWarning& failure)> tell_failure;
 };
 
+inline constexpr std::string_view kExecuteActionCommand = "execute_action";
 // `execute_action` { action }: starts the power action and answers when its command has ended,
 // or has run for kPowerCommandPatience: the row's status text, or why it failed ("systemctl
 // poweroff failed with exit status 1: Access denied").

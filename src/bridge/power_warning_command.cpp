@@ -5,7 +5,6 @@
 #include <string>
 
 #include "bridge/page_arguments.h"
-#include "config/grants.h"
 
 namespace countdeck::bridge {
 namespace {

@@ -15,6 +15,7 @@ std::string_view PowerActionName(std::string_view action);
 // The warning for a power action due in `seconds`: "Shutdown in 30 s" and a line on what follows.
 Result<platform::PowerWarning> PowerWarningFor(std::string_view action, double seconds);
 
+inline constexpr std::string_view kPowerWarningCommand = "power_warning";
 // `power_warning` { action, seconds }: shows the warning and answers when it is gone: "abort"
 // when the user chose its Abort action, else "dismissed" or "withdrawn". { action: "none" }
 // takes a shown warning back and answers "withdrawn" at once.

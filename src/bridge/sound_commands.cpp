@@ -5,7 +5,6 @@
 
 #include "bridge/base64.h"
 #include "bridge/page_arguments.h"
-#include "config/grants.h"
 
 namespace countdeck::bridge {
 

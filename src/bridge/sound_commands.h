@@ -20,15 +20,18 @@ inline constexpr int kSoundChannels = 8;
 // strain the host.
 inline constexpr std::size_t kLargestSound = std::size_t{64} << 20;
 
+inline constexpr std::string_view kSoundLoadCommand = "sound_load";
 // `sound_load` { channel, source }: gives the channel its sound, a page asset by its path or a
 // base64 data URL (a sound the user chose). Answers null.
 CommandHandler SoundLoadCommand(platform::Speaker& speaker, AssetBytes asset);
 
+inline constexpr std::string_view kSoundPlayCommand = "sound_play";
 // `sound_play` { channel, volume, fromStart }: plays the channel's sound and answers when the play
 // is over: "ended" when it played to its end, "stopped" when it was stopped, given a new sound or
 // played again first; the error text when it could not play.
 CommandHandler SoundPlayCommand(platform::Speaker& speaker);
 
+inline constexpr std::string_view kSoundStopCommand = "sound_stop";
 // `sound_stop` { channel }: stops the channel where it is. Answers null.
 CommandHandler SoundStopCommand(platform::Speaker& speaker);
 

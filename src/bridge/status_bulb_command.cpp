@@ -9,7 +9,6 @@
 
 #include "bridge/base64.h"
 #include "bridge/page_arguments.h"
-#include "config/grants.h"
 #include "support/result.h"
 
 namespace countdeck::bridge {

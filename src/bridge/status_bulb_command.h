@@ -1,10 +1,14 @@
 // The page's status bulb, lit by the host while it blinks.
 #pragma once
 
+#include <string_view>
+
 #include "bridge/command_table.h"
 #include "platform/bulb_light.h"
 
 namespace countdeck::bridge {
+
+inline constexpr std::string_view kStatusBulbCommand = "status_bulb";
 
 // `status_bulb` { blink: "1 0.55 0.1 0.55", stepMs: 200 } blinks the host's light through the
 // levels; { level } shows it steadily at `level` (0 to 1); { level: null } takes it away. With

@@ -2,7 +2,6 @@
 #include "bridge/stay_awake_command.h"
 
 #include "bridge/page_arguments.h"
-#include "config/grants.h"
 
 namespace countdeck::bridge {
 

@@ -74,15 +74,6 @@ GrantTable BuildGrantTable(std::span<const std::string_view> window_operations) 
 AccessDecision DecideAccess(const GrantTable& table, std::string_view operation,
                             std::string_view window_label, std::string_view webview_label,
                             std::string_view origin) {
-  // The application commands need no grant, but the page origin like every other call: one
-  // message from a foreign document would otherwise power the machine off.
-  if (std::ranges::find(kApplicationCommands, operation) != std::end(kApplicationCommands)) {
-    if (origin != kPageOrigin) {
-      return {
-          false, {}, std::string(operation) + " not allowed from origin " + std::string(origin)};
-    }
-    return {true, {}, {}};
-  }
   if (!AnyApplies(table.allowed, operation, window_label, webview_label, origin) ||
       AnyApplies(table.refused, operation, window_label, webview_label, origin)) {
     return {false,

@@ -37,19 +37,6 @@ struct AccessDecision {
   std::string error;                // names the operation when refused
 };
 
-// The program's own page commands, outside the table: each needs the page origin and no grant.
-inline constexpr std::string_view kExecuteActionCommand = "execute_action";
-inline constexpr std::string_view kPowerWarningCommand = "power_warning";
-inline constexpr std::string_view kStatusBulbCommand = "status_bulb";
-inline constexpr std::string_view kPowerPermissionCommand = "power_permission";
-inline constexpr std::string_view kSoundLoadCommand = "sound_load";
-inline constexpr std::string_view kSoundPlayCommand = "sound_play";
-inline constexpr std::string_view kSoundStopCommand = "sound_stop";
-inline constexpr std::string_view kStayAwakeCommand = "stay_awake";
-inline constexpr std::string_view kApplicationCommands[] = {
-    kExecuteActionCommand, kPowerWarningCommand, kStatusBulbCommand, kPowerPermissionCommand,
-    kSoundLoadCommand,     kSoundPlayCommand,    kSoundStopCommand,  kStayAwakeCommand};
-
 // The addresses the external-link facility may open.
 inline constexpr std::string_view kExternalLinkScope[] = {"mailto:*", "tel:*", "http://*",
                                                           "https://*"};

@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "bridge/power_action_command.h"
+#include "bridge/power_permission_command.h"
+#include "bridge/power_warning_command.h"
+#include "bridge/sound_commands.h"
+#include "bridge/status_bulb_command.h"
+#include "bridge/stay_awake_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "support/fake_child_watcher.h"
@@ -133,6 +138,34 @@ TEST_F(PageBridge, UnknownAndRefusedCallsTouchNoWindow) {
        {},
        foreign},
   });
+}
+
+// The program's own commands need no grant and run for any window of the page, but only from the
+// page origin: one message from a foreign document must not power the machine off.
+TEST_F(PageBridge, TheProgramsOwnCommandsRunOnlyFromThePageOrigin) {
+  const std::string_view own[] = {
+      kExecuteActionCommand, kPowerWarningCommand, kPowerPermissionCommand, kStayAwakeCommand,
+      kStatusBulbCommand,    kSoundLoadCommand,    kSoundPlayCommand,       kSoundStopCommand};
+  std::vector<std::string> ran;
+  for (const std::string_view name : own) {
+    commands_.Add(std::string(name), [&ran, name](const PageArgs&, const PageReply& reply) {
+      ran.emplace_back(name);
+      reply.Send(std::string("null"));
+    });
+  }
+  const std::string_view foreign_origins[] = {"https://example.com", "countdeck://app.evil",
+                                              "countdeck://App", ""};
+  for (const std::string_view name : own) {
+    ran.clear();
+    EXPECT_EQ(Handle(Message(name)), Reply("null")) << name;
+    EXPECT_EQ(Handle(Message(name), {"other", "other", kPage}), Reply("null")) << name;
+    EXPECT_EQ(ran.size(), 2u) << name;
+    for (const std::string_view origin : foreign_origins) {
+      EXPECT_EQ(Handle(Message(name), {kMain, kMain, std::string(origin)}),
+                Error(std::string(name) + " not allowed from origin " + std::string(origin)));
+    }
+    EXPECT_EQ(ran.size(), 2u) << name << " ran for a foreign origin";
+  }
 }
 
 TEST_F(PageBridge, BadArgumentsAreNamedAndTouchNoWindow) {

@@ -21,21 +21,6 @@ TEST(DecideAccess, TableOfCalls) {
     std::string_view origin;
     bool allowed;
   } cases[] = {
-      // The page's application command needs no grant, but the page origin all the same: one
-      // message from a foreign document must not power the machine off.
-      {"execute_action", "main", "main", kPageOrigin, true},
-      {"execute_action", "other", "other", kPageOrigin, true},
-      {"execute_action", "main", "main", kRemote, false},
-      {"execute_action", "main", "main", "countdeck://app.evil", false},
-      {"execute_action", "main", "main", "", false},
-      // The desktop warning before a power action: the same rule.
-      {"power_warning", "main", "main", kPageOrigin, true},
-      {"power_warning", "main", "main", kRemote, false},
-      {"power_warning", "main", "main", "countdeck://app.evil", false},
-      {"power_permission", "main", "main", kPageOrigin, true},
-      {"power_permission", "main", "main", kRemote, false},
-      {"stay_awake", "main", "main", kPageOrigin, true},
-      {"stay_awake", "main", "main", kRemote, false},
       // Each granted operation, from main on the page origin.
       {"window.set_size", "main", "main", kPageOrigin, true},
       {"window.close", "main", "main", kPageOrigin, true},
