@@ -60,8 +60,8 @@ const std::vector<std::string_view>& Commands() {
   static const std::vector<std::string_view> commands = [] {
     std::vector<std::string_view> all(WindowOperationNames().begin(), WindowOperationNames().end());
     all.push_back(countdeck::bridge::kExecuteActionCommand);
-    all.push_back(countdeck::kPowerWarningCommand);
-    all.push_back(countdeck::kStatusBulbCommand);
+    all.push_back(countdeck::bridge::kPowerWarningCommand);
+    all.push_back(countdeck::bridge::kStatusBulbCommand);
     all.insert(all.end(), std::begin(kUnknownCommands), std::end(kUnknownCommands));
     return all;
   }();
@@ -445,12 +445,12 @@ struct Outcome {
       return ExpectError({"Unknown action"});
     }
 
-    if (*command == countdeck::kPowerWarningCommand)
+    if (*command == countdeck::bridge::kPowerWarningCommand)
       return CheckPowerWarning(*command);
     if (!warnings.calls.empty())
       Fail("another command touched the desktop warnings");
 
-    if (*command == countdeck::kStatusBulbCommand) {
+    if (*command == countdeck::bridge::kStatusBulbCommand) {
       if (caller.origin != countdeck::kPageOrigin)
         return ExpectError({*command, "origin"});
       if (!window.calls.empty())
@@ -514,11 +514,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static NoChildren children;
     table.Add(std::string(countdeck::bridge::kExecuteActionCommand),
               countdeck::bridge::PowerActionCommand({children, {}, {}}));
-    table.Add(std::string(countdeck::kStatusBulbCommand),
+    table.Add(std::string(countdeck::bridge::kStatusBulbCommand),
               [](const PageArgs& args, const PageReply& reply) {
                 countdeck::bridge::StatusBulbCommand (*current_light)(args, reply);
               });
-    table.Add(std::string(countdeck::kPowerWarningCommand),
+    table.Add(std::string(countdeck::bridge::kPowerWarningCommand),
               [](const PageArgs& args, const PageReply& reply) {
                 countdeck::bridge::PowerWarningCommand (*current_warnings)(args, reply);
               });
