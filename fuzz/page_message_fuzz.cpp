@@ -26,6 +26,7 @@
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
+#include "support/fake_bulb_light.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ using countdeck::bridge::PageReply;
 using countdeck::bridge::PostedMessage;
 using countdeck::bridge::Reply;
 using countdeck::bridge::WindowOperationNames;
+using countdeck::testing::FakeBulbLight;
 using namespace countdeck::platform;
 
 constexpr char kNoPrograms[] = "/nonexistent/countdeck-fuzz-path";
@@ -68,8 +70,8 @@ const std::vector<std::string_view>& Commands() {
   return commands;
 }
 constexpr std::string_view kArgumentNames[] = {
-    "width", "height", "x",    "y",   "value",    "action",  "level",     "blink",      "stepMs",
-    "image", "scale",  "left", "top", "clipLeft", "clipTop", "clipWidth", "clipHeight", "seconds"};
+    "width", "height", "x",   "y",        "value",   "action",    "show",       "image",
+    "scale", "left",   "top", "clipLeft", "clipTop", "clipWidth", "clipHeight", "seconds"};
 constexpr std::string_view kTexts[] = {"shutdown",
                                        "restart",
                                        "sleep",
@@ -78,8 +80,6 @@ constexpr std::string_view kTexts[] = {"shutdown",
                                        "shutdown\n",
                                        "main",
                                        "",
-                                       "1 0.55 0.1 0.55",
-                                       "1 0.5 ",
                                        "data:image/png;base64,UE5HIQ==",
                                        "data:image/png;base64,UE5HI",
                                        "data:image/png;base64,"};
@@ -144,34 +144,6 @@ class RecordingWindow : public Window {
       return std::unexpected(status.error());
     return monitor;
   }
-};
-
-// Records what the status bulb's light was asked; refuses a picture as the input says.
-class RecordingLight : public BulbLight {
- public:
-  bool refuse = false;
-  std::vector<std::string> calls;
-
-  Status SetPicture(const BulbPicture& picture) override {
-    if (!(picture.scale > 0) || !(picture.clip.width >= 0) || !(picture.clip.height >= 0))
-      calls.push_back("bad picture");
-    calls.push_back("picture");
-    if (refuse)
-      return std::unexpected("not a PNG");
-    return {};
-  }
-  Status SetLevel(double level) override {
-    calls.push_back(level >= 0 && level <= 1 ? "level" : "bad level");
-    return {};
-  }
-  Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) override {
-    const bool good = !levels.empty() && levels.size() <= 8 &&
-                      std::ranges::all_of(levels, [](double l) { return l >= 0 && l <= 1; }) &&
-                      step.count() >= 50 && step.count() <= 5000;
-    calls.push_back(good ? "blink" : "bad blink");
-    return {};
-  }
-  void Hide() override { calls.push_back("hide"); }
 };
 
 // Records the warnings shown and taken back; a shown one ends at once, as the input says.
@@ -283,7 +255,7 @@ struct Outcome {
   const PostedMessage& message;
   const Reply& reply;
   const RecordingWindow& window;
-  const RecordingLight& light;
+  const FakeBulbLight& light;
   const RecordingWarnings& warnings;
   bool tray_hosted;
 
@@ -455,13 +427,14 @@ struct Outcome {
         return ExpectError({*command, "origin"});
       if (!window.calls.empty())
         Fail("the bulb's light touched the window");
-      for (const std::string& call : light.calls) {
-        if (call.starts_with("bad"))
-          Fail("the light got " + call);
+      for (const BulbPicture& picture : light.pictures) {
+        if (!(picture.scale > 0) || !(picture.clip.width >= 0) || !(picture.clip.height >= 0))
+          Fail("the light got a picture of no scale or a negative clip");
       }
-      // A refusal shows no light; an answer of null shows, holds or hides it, last of its calls.
-      const bool shown = !light.calls.empty() && light.calls.back() != "picture";
-      if (reply ? *reply != "null" || !shown : shown)
+      // An answer of null shows or hides it, last of its calls; a refusal takes it away.
+      const bool good = reply && *reply == "null" && light.calls.size() == 1;
+      const bool refused = !reply && !light.calls.empty() && light.calls.back() == "hide";
+      if (!good && !refused)
         Fail("the light's calls and the page's answer disagree");
       return;
     }
@@ -507,7 +480,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const countdeck::GrantTable grants = countdeck::BuildGrantTable(WindowOperationNames());
   // The light is the one of this input: the table's handler finds it through this pointer.
-  static RecordingLight* current_light = nullptr;
+  static FakeBulbLight* current_light = nullptr;
   static RecordingWarnings* current_warnings = nullptr;
   static const CommandTable commands = [] {
     CommandTable table;
@@ -529,9 +502,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Caller caller{ConsumeText(in, kLabels), ConsumeText(in, kLabels),
                       ConsumeText(in, kOrigins)};
   RecordingWindow window;
-  RecordingLight light;
+  FakeBulbLight light;
   window.fail = in.ConsumeIntegralInRange(0, 7) == 0;
-  light.refuse = in.ConsumeIntegralInRange(0, 3) == 0;
+  if (in.ConsumeIntegralInRange(0, 3) == 0)
+    light.refuse = "not a PNG";
   RecordingWarnings warnings;
   switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:

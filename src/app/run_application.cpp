@@ -63,7 +63,8 @@ struct Application {
   std::unique_ptr<gtk::PageView> page;
   // Gone before the page: a sound still playing answers its page call as it goes.
   std::unique_ptr<platform::Speaker> speaker;
-  std::unique_ptr<gtk::BulbOverlay> bulb;  // holds the page's view
+  // The page's frame: its view, with the status bulb's light drawn above it.
+  std::unique_ptr<gtk::BulbOverlay> page_frame;
   // Gone before the page: a warning still shown answers its page call as withdrawn.
   std::unique_ptr<platform::DesktopWarnings> warnings;
   std::unique_ptr<gtk::HostWindow> window;
@@ -191,16 +192,19 @@ Status CreateMainWindow(Application& app) {
         // Its sounds too: an alarm would ring on for a console that no longer rings.
         if (app.speaker)
           app.speaker->Clear();
+        // And the bulb's light, which the new page has not asked for.
+        if (app.page_frame)
+          app.page_frame->Hide();
       });
   if (!page)
     return std::unexpected(page.error());
   app.page = std::move(*page);
   // The engine starts its processes for the load; they start while the window is made.
   app.page->Load(std::string(kPageOrigin) + "/" + main_config->url);
-  app.bulb = std::make_unique<gtk::BulbOverlay>(app.page->widget());
-  app.window =
-      std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon, app.bulb->widget(),
-                                        app.page->widget(), [] { gtk::QuitEventLoop(0); });
+  app.page_frame = std::make_unique<gtk::BulbOverlay>(app.page->widget());
+  app.window = std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon,
+                                                 app.page_frame->widget(), app.page->widget(),
+                                                 [] { gtk::QuitEventLoop(0); });
   return {};
 }
 
@@ -258,9 +262,9 @@ int run_application() {
                    });
   app.commands.Add(std::string(bridge::kStatusBulbCommand),
                    [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
-                     if (!app.bulb)
+                     if (!app.page_frame)
                        return reply.Send(std::unexpected(std::string("no window for the bulb")));
-                     bridge::StatusBulbCommand (*app.bulb)(args, reply);
+                     bridge::StatusBulbCommand (*app.page_frame)(args, reply);
                    });
   app.speaker = std::make_unique<gtk::Loudspeaker>();
   app.commands.Add(std::string(bridge::kSoundLoadCommand),

@@ -10,11 +10,10 @@ namespace countdeck::bridge {
 
 inline constexpr std::string_view kStatusBulbCommand = "status_bulb";
 
-// `status_bulb` { blink: "1 0.55 0.1 0.55", stepMs: 200 } blinks the host's light through the
-// levels; { level } shows it steadily at `level` (0 to 1); { level: null } takes it away. With
-// { image, scale, left, top, clipLeft, clipTop, clipWidth, clipHeight } as well it first takes
-// the picture: `image` a PNG data URL of the lit bulb in device pixels, `scale` device pixels per
-// CSS pixel, the rest CSS pixels of the page's viewport. Answers null.
+// `status_bulb` { show: true, image, scale, left, top, clipLeft, clipTop, clipWidth, clipHeight }
+// shows the host's light of the bulb, blinking: `image` a PNG data URL of the lit bulb in device
+// pixels, `scale` device pixels per CSS pixel, the rest CSS pixels of the page's viewport.
+// { show: false } takes it away. Answers null; a refused call leaves no light.
 CommandHandler StatusBulbCommand(platform::BulbLight& light);
 
 }  // namespace countdeck::bridge

@@ -4,9 +4,7 @@
 // page is not woken at each step either.
 #pragma once
 
-#include <chrono>
 #include <string>
-#include <vector>
 
 #include "support/result.h"
 
@@ -32,15 +30,10 @@ struct BulbPicture {
 class BulbLight {
  public:
   virtual ~BulbLight() = default;
-  // Takes a new picture; the light stays as it was until a level is set.
-  virtual Status SetPicture(const BulbPicture& picture) = 0;
-  // Shows the picture at `level`, from 0 to 1, as the page's opacity would, and stops a blink;
-  // an error when no picture was given.
-  virtual Status SetLevel(double level) = 0;
-  // Shows the picture at each of `levels` in turn, from the first one now, a step apart, on a
-  // schedule that does not drift; an error when no picture was given.
-  virtual Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) = 0;
-  // Takes the light away and stops a blink; the picture is kept.
+  // Shows `picture` in its place, blinking from full level now; an error for a picture the light
+  // cannot read.
+  virtual Status Show(const BulbPicture& picture) = 0;
+  // Takes the light away.
   virtual void Hide() = 0;
 };
 

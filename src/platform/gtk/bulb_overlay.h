@@ -1,15 +1,16 @@
-// The status bulb's light as a small drawing above the page's view: a level change redraws its
-// square from the view's last picture and the bulb's, without the engine.
+// The status bulb's light as a small drawing above the page's view: each step of its blink
+// redraws the light's rectangle alone, from the view's last picture and the bulb's, without the
+// engine.
 #pragma once
 
 #include <gtk/gtk.h>
 
-#include <chrono>
-#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/bulb_light.h"
+#include "platform/gtk/bulb_blink.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace countdeck::platform::gtk {
@@ -22,11 +23,10 @@ class BulbOverlay : public platform::BulbLight {
   BulbOverlay(const BulbOverlay&) = delete;
   BulbOverlay& operator=(const BulbOverlay&) = delete;
 
+  // The frame of the page: the page's view with the light above it.
   GtkWidget* widget() const { return GTK_WIDGET(overlay_.get()); }
 
-  Status SetPicture(const BulbPicture& picture) override;
-  Status SetLevel(double level) override;
-  Status Blink(const std::vector<double>& levels, std::chrono::milliseconds step) override;
+  Status Show(const BulbPicture& picture) override;
   void Hide() override;
 
  private:
@@ -34,23 +34,28 @@ class BulbOverlay : public platform::BulbLight {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
   };
 
-  void Show(double level);
-  // Arms the timer for step `index` of the blink, counted from its start.
-  void ScheduleStep(std::int64_t index);
+  // Starts the blink afresh from full level; stops it.
+  void StartBlink();
+  void StopBlink();
+  // Shows the step due now and sets the timer for the next.
+  void Step();
   static gboolean OnStep(gpointer self);
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
-  static void OnPageLoad(GtkWidget* page, int event, gpointer self);
+  static gboolean OnPlace(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* place,
+                          gpointer self);
+  static void OnMap(GtkWidget* light, gpointer self);
+  static void OnUnmap(GtkWidget* light, gpointer self);
 
   GObjectPtr<GtkOverlay> overlay_;
   GObjectPtr<GtkWidget> light_;  // the drawing, sized to the picture within its clip
   std::unique_ptr<cairo_surface_t, SurfaceFree> picture_;
-  double picture_left_ = 0;  // where the picture lies within `light_`
-  double picture_top_ = 0;
-  double level_ = -1;  // none shown yet
-  std::vector<double> blink_levels_;
-  std::chrono::milliseconds blink_step_{};
-  std::int64_t blink_start_ = 0;  // monotonic µs
-  Timeout blink_timer_;
+  PageRect picture_rect_;  // where the picture lies on the page, CSS pixels
+  PageRect clip_;
+  int placed_x_ = 0;  // the light's corner on the page, whole CSS pixels
+  int placed_y_ = 0;
+  double level_ = kBlinkLevels.front();
+  std::optional<BlinkSchedule> blink_;
+  Timeout step_timer_;
   std::vector<SignalConnection> connections_;
 };
 

@@ -4,8 +4,8 @@ export const systemClock: Clock = { now: () => new Date() }
 
 /**
  * Timers due this close together run in one task. Each task that changes the page costs the
- * engine one update of a few milliseconds however small the change, so the display's tick and a
- * step of the status bulb's blink that fall due together reach the screen in one update.
+ * engine one update of a few milliseconds however small the change, so the display's tick and
+ * another timer that falls due with it reach the screen in one update.
  */
 export const SHARED_TASK_MS = 8
 

@@ -94,19 +94,15 @@ describe('compact widget', () => {
       await page.clock.runFor(2000)
       await restore(page)
       await page.locator('.military-console').waitFor()
-      // The window's calls, beside the blinking status bulb's light, which is placed again as the
-      // window grows.
-      const calls = (light: boolean) =>
-        console_.hostCalls.filter((call) => (call.cmd === 'status_bulb') === light)
-      await eventually(() => calls(false)).toEqual([
+      await eventually(() => console_.hostCalls).toEqual([
         { cmd: 'window.set_size', args: { width: 640, height: 780 } },
         { cmd: 'window.center', args: {} },
       ])
+      // The blinking status bulb's light is placed again as the window grows.
       const display = page.locator('.timer-window')
-      await eventually(() => calls(true).at(-1)?.args).toMatchObject({
-        blink: '1 0.55 0.1 0.55',
-        clipWidth: await display.evaluate((box) => box.clientWidth),
-      })
+      await eventually(() => console_.hostLight?.clipWidth).toBe(
+        await display.evaluate((box) => box.clientWidth),
+      )
       expect(page.viewportSize()).toEqual(FULL_VIEWPORT)
       expect(await displayText(page)).toBe('00:01:28')
       expect((await logMessages(page)).slice(-2)).toEqual([

@@ -1,6 +1,7 @@
 // Shared fixture of the browser tests: the built page (dist/) served on loopback, Debian's
 // Chromium under playwright-core, and a fake native host that records every call and answers as
-// the real one would (it also resizes the viewport when the page resizes its window).
+// the real one would (it also resizes the viewport when the page resizes its window, and keeps
+// the status bulb's light it would show).
 import { existsSync, readFileSync, statSync } from 'node:fs'
 import { createServer, type Server } from 'node:http'
 import type { AddressInfo } from 'node:net'
@@ -80,6 +81,10 @@ export const COMPACT_VIEWPORT = { width: 320, height: 160 }
 export interface ConsolePage {
   page: Page
   hostCalls: HostCall[]
+  /** The picture and place of the status bulb's light that the host shows now, or null. */
+  hostLight: Record<string, unknown> | null
+  /** Every picture of the status bulb's light that the page handed the host, taken or refused. */
+  lightPictures: Record<string, unknown>[]
   /** Texts written to the developer console and uncaught page errors. */
   consoleErrors: string[]
   /** Every address the page asked for. */
@@ -98,6 +103,8 @@ export function useConsolePage(): ConsolePage {
   let context: BrowserContext | undefined
   const state = {
     hostCalls: [] as HostCall[],
+    hostLight: null as Record<string, unknown> | null,
+    lightPictures: [] as Record<string, unknown>[],
     consoleErrors: [] as string[],
     requests: [] as string[],
     origin: '',
@@ -141,6 +148,12 @@ export function useConsolePage(): ConsolePage {
     get hostCalls() {
       return state.hostCalls
     },
+    get hostLight() {
+      return state.hostLight
+    },
+    get lightPictures() {
+      return state.lightPictures
+    },
     get consoleErrors() {
       return state.consoleErrors
     },
@@ -158,6 +171,8 @@ export function useConsolePage(): ConsolePage {
         deviceScaleFactor: options.deviceScaleFactor,
       })
       state.hostCalls.length = 0
+      state.hostLight = null
+      state.lightPictures.length = 0
       state.consoleErrors.length = 0
       state.requests.length = 0
       const page = context.pages()[0] ?? (await context.newPage())
@@ -169,8 +184,14 @@ export function useConsolePage(): ConsolePage {
       await page.exposeFunction('countdeckHost', async (call: HostCall) => {
         // The sounds, the permission question and the wake hold go to the host in the
         // background of every use; the tests look at the window's and the action's calls.
-        if (!BACKGROUND_COMMANDS.has(call.cmd)) state.hostCalls.push(call)
+        if (!BACKGROUND_COMMANDS.has(call.cmd) && call.cmd !== 'status_bulb')
+          state.hostCalls.push(call)
         const failure = options.failures?.[call.cmd]
+        // The bulb's light is kept as the host would show it: a refusal leaves none.
+        if (call.cmd === 'status_bulb') {
+          if (call.args.show) state.lightPictures.push(call.args)
+          state.hostLight = call.args.show && failure === undefined ? call.args : null
+        }
         if (failure !== undefined) throw new Error(failure)
         if (call.cmd === 'window.set_size')
           await page.setViewportSize({

@@ -157,14 +157,7 @@ describe('lamps and flashing display', () => {
 })
 
 describe('status bulb and flashes', () => {
-  const bulbLook = (page: Page) =>
-    page
-      .locator('.status-indicator .bulb-v11')
-      .evaluate((bulb) => [
-        (bulb as HTMLElement).style.opacity,
-        bulb.getAnimations().length,
-        getComputedStyle(bulb).opacity,
-      ])
+  const bulb = (page: Page) => page.locator('.status-indicator .bulb-v11')
   const flashAnimation = (page: Page) =>
     page
       .locator('.digits')
@@ -172,101 +165,98 @@ describe('status bulb and flashes', () => {
         row.getAnimations().map((animation) => (animation as CSSAnimation).animationName),
       )
 
-  const bulbCalls = () =>
-    console_.hostCalls.filter((call) => call.cmd === 'status_bulb').map((call) => call.args)
-  // Each call to the host's light: 'blink', or the level it was given (null takes it away).
-  const sent = () => bulbCalls().map((args) => ('blink' in args ? 'blink' : args.level))
-  const blinkCall = { blink: '1 0.55 0.1 0.55', stepMs: 200 }
-  const pageBulbHidden = (page: Page) =>
-    page
-      .locator('.status-indicator .bulb-v11')
-      .evaluate((bulb) => getComputedStyle(bulb).visibility === 'hidden')
-  const pictureKeys = [
-    'blink',
-    'clipHeight',
-    'clipLeft',
-    'clipTop',
-    'clipWidth',
-    'image',
-    'left',
-    'scale',
-    'stepMs',
-    'top',
-  ]
-
-  test("the running bulb blinks in the host's light from one call, the page's bulb hidden and its own timer stopped; a pause takes the light away", async () => {
-    const page = await console_.open()
-    await startCountdown(page, '100')
-    await eventually(sent).toEqual(['blink'])
-    expect(bulbCalls()[0]).toMatchObject(blinkCall)
-    expect(Object.keys(bulbCalls()[0]!).sort()).toEqual(pictureKeys)
-    expect(await pageBulbHidden(page)).toBe(true)
-    // The page neither calls the host nor writes its bulb's style at the steps.
-    type Counted = Window & { bulbStyleWrites?: number }
-    await page.locator('.status-indicator .bulb-v11').evaluate((bulb) => {
-      const counted = window as Counted
-      counted.bulbStyleWrites = 0
-      new MutationObserver((records) => {
-        counted.bulbStyleWrites! += records.length
-      }).observe(bulb, { attributeFilter: ['style'] })
+  // Where the host's light lies on the page: the lit bulb's picture reaches 60 px beyond its face.
+  const placeOnPage = (page: Page) =>
+    page.evaluate(() => {
+      const face = document.querySelector('.status-indicator .bulb-v11')!.getBoundingClientRect()
+      const display = document.querySelector('.timer-window')!
+      const box = display.getBoundingClientRect()
+      return {
+        left: face.left - 60,
+        top: face.top - 60,
+        clipLeft: box.left + display.clientLeft,
+        clipTop: box.top + display.clientTop,
+        clipWidth: display.clientWidth,
+        clipHeight: display.clientHeight,
+      }
     })
+
+  /**
+   * The status bulb as a person sees it: "dark"; "steady" (lit, not blinking); "blinking" (the
+   * page's own bulb); "host light" (the page's bulb hidden and the host's light on its place);
+   * anything else names what is wrong.
+   */
+  const seen = async (page: Page) => {
+    const look = await bulb(page).evaluate((element) => ({
+      lit: element.classList.contains('active'),
+      visible: getComputedStyle(element).visibility === 'visible',
+      blinks: element
+        .getAnimations()
+        .some((animation) => (animation as CSSAnimation).animationName === 'alarm-blink'),
+    }))
+    const light = console_.hostLight
+    if (light) {
+      if (look.visible) return 'the host light over a visible page bulb'
+      const place = await placeOnPage(page)
+      const placed = Object.entries(place).every(([key, value]) => light[key] === value)
+      return placed ? 'host light' : `the host light off its place: ${JSON.stringify(light)}`
+    }
+    if (!look.visible) return 'no bulb at all'
+    if (!look.lit) return look.blinks ? 'dark, blinking' : 'dark'
+    return look.blinks ? 'blinking' : 'steady'
+  }
+
+  const showCount = () => console_.lightPictures.length
+
+  test("a running countdown's bulb blinks in the host's light; paused it is dark", async () => {
+    const page = await console_.open()
+    expect(await seen(page)).toBe('dark')
+    await startCountdown(page, '100')
+    await eventually(() => seen(page)).toBe('host light')
+    // The host runs the blink: the page calls it no more while the bulb blinks.
+    const shows = showCount()
     await page.clock.runFor(2000)
-    expect(sent()).toEqual(['blink'])
-    expect(await page.evaluate(() => (window as Counted).bulbStyleWrites)).toBe(0)
-    expect(await bulbLook(page)).toEqual(['', 0, '1'])
+    expect(showCount()).toBe(shows)
+    expect(await seen(page)).toBe('host light')
 
     await typeKeys(page, ['p'])
-    await eventually(sent).toEqual(['blink', null])
-    expect(bulbCalls()[1]).toEqual({ level: null })
-    expect(await pageBulbHidden(page)).toBe(false)
-    expect(await bulbLook(page)).toEqual(['', 0, '1'])
+    await eventually(() => seen(page)).toBe('dark')
     await typeKeys(page, ['p'])
-    await eventually(sent).toEqual(['blink', null, 'blink'])
-    expect(bulbCalls()[2]).toEqual(bulbCalls()[0])
-    await page.clock.runFor(1000)
-    expect(sent()).toEqual(['blink', null, 'blink'])
+    await eventually(() => seen(page)).toBe('host light')
   })
 
-  test('when the host cannot draw the light, the page blinks its own bulb in four levels every 0.8 s', async () => {
+  test('when the host refuses the light, the page blinks its own bulb in four levels every 0.8 s', async () => {
     const page = await console_.open({ failures: { status_bulb: 'Unknown command status_bulb' } })
     await startCountdown(page, '100')
-    await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
-    const levels: string[] = []
-    for (let step = 0; step < 5; step += 1) {
-      levels.push(String((await bulbLook(page))[0]))
-      await page.clock.runFor(200)
-    }
-    expect(levels).toEqual(['1', '0.55', '0.1', '0.55', '1'])
-    expect(await pageBulbHidden(page)).toBe(false)
-    // The blink was refused; the light is taken away once more in case, and then left alone.
-    expect(sent()).toEqual(['blink', null])
+    await eventually(() => seen(page)).toBe('blinking')
+    const levels = await bulb(page).evaluate((element) => {
+      const [blink] = element.getAnimations()
+      const levels = []
+      for (const at of [0, 100, 300, 500, 700, 900]) {
+        blink!.currentTime = at
+        levels.push(getComputedStyle(element).opacity)
+      }
+      return levels
+    })
+    expect(levels).toEqual(['1', '1', '0.55', '0.1', '0.55', '1'])
+    // Refused once, the host is not asked again.
     await typeKeys(page, ['p'])
-    await eventually(() => bulbLook(page)).toEqual(['', 0, '1'])
+    await eventually(() => seen(page)).toBe('dark')
     await typeKeys(page, ['p'])
-    await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
-    expect(sent()).toEqual(['blink', null])
+    await eventually(() => seen(page)).toBe('blinking')
+    expect(showCount()).toBe(1)
   })
 
-  test('while the settings dialog is open or the page is hidden, the host draws no light', async () => {
+  test("while the settings dialog is open the page blinks its bulb; hidden, the host's light goes", async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
-    await eventually(sent).toEqual(['blink'])
+    await eventually(() => seen(page)).toBe('host light')
 
-    // The dialog lies over the display: the page blinks its own bulb, from full.
+    // The dialog lies over the display, where the host's light would lie over the dialog.
     await page.getByLabel('System Settings').click()
-    await eventually(sent).toEqual(['blink', null])
-    await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
-    expect(await pageBulbHidden(page)).toBe(false)
-    await page.clock.runFor(200)
-    await eventually(() => bulbLook(page)).toEqual(['0.55', 0, '0.55'])
-    expect(sent()).toEqual(['blink', null])
-
-    // Closed again, the host blinks the same picture and the page's bulb has its opacity back.
+    await eventually(() => seen(page)).toBe('blinking')
     await typeKeys(page, ['Escape'])
-    await eventually(sent).toEqual(['blink', null, 'blink'])
-    expect(bulbCalls()[2]).toEqual(bulbCalls()[0])
-    await eventually(() => pageBulbHidden(page)).toBe(true)
-    expect(await bulbLook(page)).toEqual(['', 0, '1'])
+    await eventually(() => seen(page)).toBe('host light')
 
     const setVisibility = (state: string) =>
       page.evaluate((state) => {
@@ -274,45 +264,26 @@ describe('status bulb and flashes', () => {
         document.dispatchEvent(new Event('visibilitychange'))
       }, state)
     await setVisibility('hidden')
-    await eventually(sent).toEqual(['blink', null, 'blink', null])
-    await page.clock.runFor(1000)
-    expect(sent()).toEqual(['blink', null, 'blink', null])
-    expect(await bulbLook(page)).toEqual(['', 0, '1'])
+    await eventually(() => console_.hostLight).toBe(null)
     await setVisibility('visible')
-    await eventually(sent).toEqual(['blink', null, 'blink', null, 'blink'])
+    await eventually(() => seen(page)).toBe('host light')
   })
 
   test('when the full console gives way to the compact widget, the light goes with it', async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
-    await eventually(sent).toEqual(['blink'])
+    await eventually(() => seen(page)).toBe('host light')
     await page.getByTitle('Minimize to Tray').click()
     await page.locator('.compact-widget').waitFor()
-    await eventually(sent).toEqual(['blink', null])
-    await page.clock.runFor(1000)
-    expect(sent()).toEqual(['blink', null])
+    await eventually(() => console_.hostLight).toBe(null)
   })
 
-  test("the host's picture is the lit bulb, placed on the page's bulb and clipped to the display's padding box", async () => {
+  test("the host's picture is the lit bulb, and follows the bulb when the window's size moves it", async () => {
     const page = await console_.open()
     await startCountdown(page, '100')
-    await eventually(sent).toEqual(['blink'])
-    const place = () =>
-      page.evaluate(() => {
-        const face = document.querySelector('.status-indicator .bulb-v11')!.getBoundingClientRect()
-        const display = document.querySelector('.timer-window')!
-        const box = display.getBoundingClientRect()
-        return {
-          left: face.left - 60,
-          top: face.top - 60,
-          clipLeft: box.left + display.clientLeft,
-          clipTop: box.top + display.clientTop,
-          clipWidth: display.clientWidth,
-          clipHeight: display.clientHeight,
-        }
-      })
-    const first = bulbCalls()[0]!
-    expect(first).toMatchObject({ ...blinkCall, scale: 1, ...(await place()) })
+    await eventually(() => seen(page)).toBe('host light')
+    const first = console_.hostLight!
+    expect(first.scale).toBe(1)
 
     const picture = await page.evaluate(async (image) => {
       const loaded = new Image()
@@ -342,11 +313,9 @@ describe('status bulb and flashes', () => {
     expect(far).toBeGreaterThan(edge!)
     expect(edge).toBeLessThan(3)
 
-    // A resized window may move the bulb: the host blinks it again in the new place.
     await page.setViewportSize({ width: 700, height: 780 })
-    await eventually(() => bulbCalls().length).toBe(2)
-    expect(bulbCalls()[1]).toMatchObject({ ...blinkCall, image: first.image, ...(await place()) })
-    expect(bulbCalls()[1]!.left).not.toBe(first.left)
+    await eventually(() => console_.hostLight?.left).not.toBe(first.left)
+    expect(await seen(page)).toBe('host light')
   })
 
   test.each([1, 2])(
@@ -358,8 +327,8 @@ describe('status bulb and flashes', () => {
         deviceScaleFactor: scale,
       })
       await startCountdown(page, '100')
-      await eventually(() => bulbLook(page)).toEqual(['1', 0, '1'])
-      const picture = bulbCalls()[0]!
+      await eventually(() => seen(page)).toBe('blinking')
+      const picture = console_.lightPictures[0]!
       expect(picture.scale).toBe(scale)
       const [left, top, clipLeft, clipTop, clipWidth, clipHeight] = [
         'left',
@@ -378,17 +347,16 @@ describe('status bulb and flashes', () => {
         width: Math.floor(Math.min(left + 130, clipLeft + clipWidth)) - x,
         height: Math.floor(Math.min(top + 130, clipTop + clipHeight)) - y,
       }
-      const bulb = page.locator('.status-indicator .bulb-v11')
       const shot = async () => (await page.screenshot({ clip: region })).toString('base64')
       const pageShots: [number, string][] = []
       for (const level of [1, 0.55, 0.1]) {
-        await bulb.evaluate(
-          (element, l) => ((element as HTMLElement).style.opacity = String(l)),
-          level,
-        )
+        await bulb(page).evaluate((element, l) => {
+          ;(element as HTMLElement).style.animation = 'none'
+          ;(element as HTMLElement).style.opacity = String(l)
+        }, level)
         pageShots.push([level, await shot()])
       }
-      await bulb.evaluate((element) => ((element as HTMLElement).style.visibility = 'hidden'))
+      await bulb(page).evaluate((element) => ((element as HTMLElement).style.visibility = 'hidden'))
       const background = await shot()
 
       // Per level: the largest and mean difference of a colour channel between the page's own
@@ -497,11 +465,7 @@ describe('status bulb and flashes', () => {
     await page.emulateMedia({ reducedMotion: 'reduce' })
     await typeKeys(page, ['m', ...'5', 'Enter'])
     // The page hears of the preference by a change event that may come after the keys.
-    await eventually(() => bulbLook(page)).toEqual(['', 0, '1'])
-    for (let step = 0; step < 4; step += 1) {
-      expect(await bulbLook(page)).toEqual(['', 0, '1'])
-      await page.clock.runFor(200)
-    }
+    await eventually(() => seen(page)).toBe('steady')
     await eventually(() => flashAnimation(page)).toEqual(['plain-single-flash'])
   })
 })

@@ -1,9 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { effectScope, nextTick, ref } from 'vue'
 import { pageTimers, SHARED_TASK_MS, sharedTaskTimers } from '../../src/adapters/time'
-import { startTickTimer } from '../../src/controller/tick-timer'
 import type { Timers } from '../../src/ports/console-ports'
-import { useBlink } from '../../src/views/blink'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => vi.useRealTimers())
@@ -87,30 +84,6 @@ describe('page timers sharing a task', () => {
     expect(ran).toEqual(['after'])
     expect(reported).toHaveBeenCalledWith(new Error('broken'))
     reported.mockRestore()
-  })
-
-  it("draws the display's tick and the status bulb's blink in five tasks a second, not six", async () => {
-    const { tasks, timers } = countedTasks()
-    const changedIn = new Set<number>()
-    const element = ref({ style: {} } as unknown as HTMLElement)
-    let opacity = ''
-    Object.defineProperty(element.value!.style, 'opacity', {
-      get: () => opacity,
-      set: (value: string) => {
-        opacity = value
-        changedIn.add(tasks.current)
-      },
-    })
-    // As on the page: the tick starts with the sequence and the bulb lights in the same moment.
-    const tick = startTickTimer(timers, () => changedIn.add(tasks.current))
-    const scope = effectScope()
-    scope.run(() => useBlink(element, () => true, timers))
-    await nextTick()
-    changedIn.clear()
-    await vi.advanceTimersByTimeAsync(4000)
-    tick.stop()
-    scope.stop()
-    expect(changedIn.size).toBe(20)
   })
 })
 

@@ -1,40 +1,72 @@
-// The status bulb's light drawn by the host in a layer over the page, so that the bulb's blink
-// costs the web engine no update. The host runs the blink's timer too: the page sends one call
-// when the blink starts and one when it ends.
-import { hasHost, invoke, type Invoke } from './bridge'
+// The status bulb's light drawn by the host in a layer over the page, which it blinks itself, so
+// that the blink costs the web engine no update: the page calls when the blink starts and when it
+// ends, and again when the window's size may have moved the bulb.
+import { computed, onScopeDispose, readonly, shallowRef, watch, type Ref } from 'vue'
+import type { BulbLight } from '../../ports/bulb-light'
+import { bulbPicture } from '../bulb-picture'
+import { invoke, type Invoke } from './bridge'
 
-/** The lit bulb's picture and where the host draws it, in CSS pixels of the page's viewport. */
-export interface BulbPicture {
-  /** PNG data URL of the bulb at full level, in device pixels. */
-  image: string
-  /** Device pixels per CSS pixel of `image`. */
-  scale: number
-  left: number
-  top: number
-  /** The rectangle the light may be drawn in: the box that clips the bulb's halo in the page. */
-  clipLeft: number
-  clipTop: number
-  clipWidth: number
-  clipHeight: number
+/** What decides, beside the bulb being lit, whether the host may draw its light. */
+export interface LightCircumstances {
+  /** The window is on screen. */
+  shown: Readonly<Ref<boolean>>
+  /** The desktop asks for reduced motion: the bulb is lit steadily, by the page. */
+  reducedMotion: Readonly<Ref<boolean>>
+  /** The settings dialog lies over the display, where the host's light would lie over it. */
+  settingsOpen: Readonly<Ref<boolean>>
 }
 
-export interface BulbLight {
-  /** Gives the picture and its place, and blinks it through `levels` (0 to 1), from the first
-   * one now, a step every `stepMs`, until hidden or told again. */
-  blink(picture: BulbPicture, levels: readonly number[], stepMs: number): Promise<void>
-  /** Takes the light away. */
-  hide(): Promise<void>
-}
-
-/** The host's bulb light, or null in a plain browser, where the page draws its bulb itself. */
-export function hostBulbLight(call: Invoke = invoke): BulbLight | null {
-  if (!hasHost()) return null
-  // The host reads one flat object of scalars; it replies null or rejects with its error text.
-  const send = async (args: Record<string, string | number | null>) => {
-    await call('status_bulb', args)
-  }
+/**
+ * The host's light, for a bulb that blinks. `refused` is told when the host refuses a call; the
+ * host then shows no light.
+ */
+export function hostBulbLight(
+  when: LightCircumstances,
+  refused: () => void,
+  call: Invoke = invoke,
+): BulbLight {
   return {
-    blink: (picture, levels, stepMs) => send({ blink: levels.join(' '), stepMs, ...picture }),
-    hide: () => send({ level: null }),
+    follow(face, lit) {
+      const drawn = shallowRef(false)
+      const blinking = computed(
+        () =>
+          lit() &&
+          face.value !== null &&
+          when.shown.value &&
+          !when.reducedMotion.value &&
+          !when.settingsOpen.value,
+      )
+      const send = (args: Record<string, unknown>) =>
+        call('status_bulb', args).catch(() => {
+          drawn.value = false
+          window.removeEventListener('resize', show)
+          refused()
+        })
+
+      // The host starts the blink afresh at each call.
+      function show(): void {
+        if (!face.value) return
+        drawn.value = true
+        void send({ show: true, ...bulbPicture(face.value) })
+      }
+      function hide(): void {
+        window.removeEventListener('resize', show)
+        if (!drawn.value) return
+        drawn.value = false
+        void send({ show: false })
+      }
+
+      watch(
+        blinking,
+        (on) => {
+          if (!on) return hide()
+          window.addEventListener('resize', show)
+          show()
+        },
+        { flush: 'post' },
+      )
+      onScopeDispose(hide)
+      return readonly(drawn)
+    },
   }
 }

@@ -1,7 +1,10 @@
+// The lit status bulb as pictures: the glow the page shows around its own bulb, and the whole
+// lit bulb that the host draws over the page, with where it goes.
+
 /**
  * The light a lit status bulb casts around its 10 px face: two soft red halos, the wider one
  * beneath. Drawn once into a bitmap that blinks with the bulb; as blurred box shadows the halos
- * were blurred again at every one of the bulb's five level changes a second.
+ * would be blurred again at every level change of the blink.
  */
 const FACE_PX = 10
 /** Halos as a box shadow would list them, the top one first: blur radius and colour. */
@@ -46,15 +49,12 @@ export function drawBulbGlow(canvas: HTMLCanvasElement, scale: number): void {
   face(centre)
 }
 
-/** How far the lit bulb's light reaches beyond its face, in CSS pixels. */
-export const BULB_REACH_PX = REACH_PX
-
 /**
  * The lit bulb at full level as the page paints it, for the host to draw over the page: the red
  * face with its inner white glow (the page's `inset 0 0 4px #fff`), the halo bitmap over it, as a
  * positioned child is painted over its parent's background. Same size and place as the halo.
  */
-export function drawLitBulb(scale: number): HTMLCanvasElement {
+function drawLitBulb(scale: number): HTMLCanvasElement {
   const halo = document.createElement('canvas')
   drawBulbGlow(halo, scale)
   const picture = document.createElement('canvas')
@@ -84,4 +84,62 @@ export function drawLitBulb(scale: number): HTMLCanvasElement {
   context.restore()
   context.drawImage(halo, 0, 0)
   return picture
+}
+
+/** The lit bulb's picture and where the host draws it, in CSS pixels of the page's viewport. */
+export interface BulbPicture {
+  /** PNG data URL of the bulb at full level, in device pixels. */
+  image: string
+  /** Device pixels per CSS pixel of `image`. */
+  scale: number
+  left: number
+  top: number
+  /** The rectangle the light may be drawn in: the box that clips the bulb's halo in the page. */
+  clipLeft: number
+  clipTop: number
+  clipWidth: number
+  clipHeight: number
+}
+
+/** The box that clips the bulb's halo in the page: the padding boxes of the ancestors that clip
+ * their overflow, within the viewport. */
+function clipBox(face: HTMLElement) {
+  let left = 0
+  let top = 0
+  let right = window.innerWidth
+  let bottom = window.innerHeight
+  for (let box = face.parentElement; box; box = box.parentElement) {
+    const style = getComputedStyle(box)
+    if (style.overflowX === 'visible' && style.overflowY === 'visible') continue
+    const rect = box.getBoundingClientRect()
+    const boxLeft = rect.left + box.clientLeft
+    const boxTop = rect.top + box.clientTop
+    left = Math.max(left, boxLeft)
+    top = Math.max(top, boxTop)
+    right = Math.min(right, boxLeft + box.clientWidth)
+    bottom = Math.min(bottom, boxTop + box.clientHeight)
+  }
+  return {
+    clipLeft: left,
+    clipTop: top,
+    clipWidth: Math.max(0, right - left),
+    clipHeight: Math.max(0, bottom - top),
+  }
+}
+
+// Drawn once for each scale the page is shown at.
+let drawn: { scale: number; image: string } | null = null
+
+/** The lit bulb of `face` as the host draws it: the picture at the page's scale, and its place. */
+export function bulbPicture(face: HTMLElement): BulbPicture {
+  const scale = window.devicePixelRatio
+  if (drawn?.scale !== scale) drawn = { scale, image: drawLitBulb(scale).toDataURL('image/png') }
+  const box = face.getBoundingClientRect()
+  return {
+    image: drawn.image,
+    scale,
+    left: box.left - REACH_PX,
+    top: box.top - REACH_PX,
+    ...clipBox(face),
+  }
 }
