@@ -1,12 +1,15 @@
-// Counts from outside how often a window's content is redrawn: every batch of X damage to the
-// window (drawing that arrives within a few milliseconds of the last counts once) is one update of
-// the web engine, or one of the host's own drawings over it (countdeck's status bulb light).
-// Prints the redraws per second over the window of time.
+// Counts from outside how often a window's content is redrawn, and how much of it: every batch of
+// X damage to the window (drawing that arrives within a few milliseconds of the last counts once)
+// is one update of the web engine, or one of the host's own drawings over it (countdeck's status
+// bulb light). Prints the redraws per second over the window of time, then the pixels a redraw
+// covers on average (the damaged area, each pixel once per redraw) and at most.
 // Usage: countdeck_update_count --window ID --seconds S
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,10 +51,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Damage damage = XDamageCreate(display.get(), window, XDamageReportNonEmpty);
+  const XserverRegion damaged = XFixesCreateRegion(display.get(), nullptr, 0);
+  const XserverRegion batch = XFixesCreateRegion(display.get(), nullptr, 0);
   XSync(display.get(), False);
 
   long updates = 0;
   double last = 0.0;
+  double total_pixels = 0;
+  long largest_pixels = 0;
+  // The batch's pixels are counted when it ends, each pixel once.
+  const auto close_batch = [&] {
+    int count = 0;
+    XRectangle* rectangles = XFixesFetchRegion(display.get(), batch, &count);
+    long pixels = 0;
+    for (int i = 0; i < count; ++i)
+      pixels += static_cast<long>(rectangles[i].width) * rectangles[i].height;
+    if (rectangles != nullptr)
+      XFree(rectangles);
+    total_pixels += static_cast<double>(pixels);
+    largest_pixels = std::max(largest_pixels, pixels);
+    XFixesSetRegion(display.get(), batch, nullptr, 0);
+  };
   const double start = Now();
   const double deadline = start + seconds;
   pollfd connection{ConnectionNumber(display.get()), POLLIN, 0};
@@ -61,15 +81,24 @@ int main(int argc, char** argv) {
       XNextEvent(display.get(), &event);
       if (event.type != damage_event + XDamageNotify)
         continue;
-      XDamageSubtract(display.get(), damage, None, None);
+      XDamageSubtract(display.get(), damage, None, damaged);
       const double now = Now();
-      if (now - last > kSameUpdateSeconds)
+      if (now - last > kSameUpdateSeconds) {
+        if (updates > 0)
+          close_batch();
         ++updates;
+      }
+      XFixesUnionRegion(display.get(), batch, batch, damaged);
       last = now;
     }
     poll(&connection, 1, 5);
   }
+  if (updates > 0)
+    close_batch();
+  XFixesDestroyRegion(display.get(), batch);
+  XFixesDestroyRegion(display.get(), damaged);
   XDamageDestroy(display.get(), damage);
-  std::printf("%.3f\n", static_cast<double>(updates) / (Now() - start));
+  std::printf("%.3f %.0f %ld\n", static_cast<double>(updates) / (Now() - start),
+              updates > 0 ? total_pixels / static_cast<double>(updates) : 0.0, largest_pixels);
   return 0;
 }

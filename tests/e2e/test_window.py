@@ -200,12 +200,13 @@ if __name__ == "__main__":
 
 
 class StatusBulbLight(DesktopTest):
-    """The host draws the status bulb's light over the page at the level the page gives."""
+    """The host blinks the status bulb's light over the page, where the page places it."""
 
     def rgb(self, shot, x, y):
         return tuple(int(float(v)) for v in re.findall(r"[\d.]+", self.desktop.pixel(shot, x, y)))
 
-    def test_light_is_drawn_within_its_clip_at_each_level_and_taken_away(self):
+    def test_light_blinks_within_its_clip_and_is_taken_away(self):
+        self.desktop.start_tray_host()  # so that the page's hide hides the window
         app, driver = self.start_countdeck(driven=True)
         info = app.wait_for_window_state("the console on screen", viewable=True)
         app.wait_for_paint()
@@ -216,25 +217,34 @@ class StatusBulbLight(DesktopTest):
         inside = (info["x"] + 105, info["y"] + 105)  # within the clip
         outside = (info["x"] + 115, info["y"] + 105)  # on the picture, beyond the clip
         page = self.desktop.screenshot("bulb-light-none.png")
+        under = self.rgb(page, *inside)[0]
 
-        def shot_at(level, **picture):
-            self.assertEqual(driver.call("status_bulb", {"level": level, **picture}), ("ok", None))
-            wanted = None if level is None else round(level * 255 + (1 - level) * self.rgb(
-                page, *inside)[0])
-            return wait_for(
-                lambda: (shot := self.desktop.screenshot("bulb-light.png")) and (
-                    abs(self.rgb(shot, *inside)[0] - wanted) <= 2 if wanted is not None
-                    else self.rgb(shot, *inside) == self.rgb(page, *inside)) and shot,
-                f"the light at level {level}")
+        def blinks():
+            # Full white, and down to a tenth of it over the page.
+            seen = set()
+            wait_for(lambda: seen.add(self.rgb(self.desktop.screenshot("bulb-light.png"),
+                                               *inside)[0]) or
+                     (255 in seen and min(seen) <= round(0.1 * 255 + 0.9 * under) + 3),
+                     "the light at its full and its lowest level", interval=0.05)
 
-        full = shot_at(1, image=white, scale=2, left=100, top=100, clipLeft=90, clipTop=90,
-                       clipWidth=20, clipHeight=40)
-        self.assertEqual(self.rgb(full, *inside), (255, 255, 255))
-        self.assertEqual(self.rgb(full, *outside), self.rgb(page, *outside))
-        shot_at(0.55)
-        shot_at(0.1)
-        shot_at(None)
+        self.assertEqual(driver.call("status_bulb", {
+            "show": True, "image": white, "scale": 2, "left": 100, "top": 100, "clipLeft": 90,
+            "clipTop": 90, "clipWidth": 20, "clipHeight": 40}), ("ok", None))
+        blinks()
+        self.assertEqual(self.rgb(self.desktop.screenshot("bulb-light.png"), *outside),
+                         self.rgb(page, *outside))
+
+        # Hidden and shown again, the window's light blinks on.
+        self.assertEqual(driver.call("window.hide"), ("ok", None))
+        app.wait_for_window_state("hidden", viewable=False)
+        self.assertEqual(driver.call("window.show"), ("ok", None))
+        app.wait_for_window_state("shown", viewable=True)
+        blinks()
+
+        self.assertEqual(driver.call("status_bulb", {"show": False}), ("ok", None))
+        wait_for(lambda: self.rgb(self.desktop.screenshot("bulb-light.png"), *inside) ==
+                 self.rgb(page, *inside), "the light taken away")
         # A picture the host cannot read is the page's error, and no light comes of it.
         self.assertEqual(driver.call("status_bulb", {
-            "level": 1, "image": "data:image/png;base64,UE5HIQ==", "scale": 1, "left": 0,
+            "show": True, "image": "data:image/png;base64,UE5HIQ==", "scale": 1, "left": 0,
             "top": 0, "clipLeft": 0, "clipTop": 0, "clipWidth": 10, "clipHeight": 10})[0], "error")

@@ -1,10 +1,13 @@
-// The status bulb's picture through the decoder the light uses: a good picture's pixels, and a
-// picture refused before the decoder makes room for it.
+// The status bulb's picture through the decoder the light uses: a good picture's pixels, a
+// picture refused before the decoder makes room for it, and the part of it that a level change
+// shows.
 #include "platform/gtk/bulb_picture.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
+#include <initializer_list>
 #include <string>
 
 #include "support/png_pictures.h"
@@ -46,6 +49,37 @@ TEST(DecodeBulbPicture, ABadPictureBehindAGoodHeaderIsTheDecodersError) {
   const auto pixbuf = DecodeBulbPicture(png);
   ASSERT_FALSE(pixbuf);
   EXPECT_NE(pixbuf.error().find("is not a PNG"), std::string::npos) << pixbuf.error();
+}
+
+// A 7 x 5 transparent picture with the given alpha at each point.
+GObjectPtr<GdkPixbuf> Faint(std::initializer_list<std::array<int, 3>> points) {
+  auto picture = AdoptRef(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 7, 5));
+  gdk_pixbuf_fill(picture.get(), 0xff000000);
+  for (const auto& [x, y, alpha] : points)
+    gdk_pixbuf_get_pixels(picture.get())[y * gdk_pixbuf_get_rowstride(picture.get()) + x * 4 + 3] =
+        static_cast<guchar>(alpha);
+  return picture;
+}
+
+TEST(VisibleBounds, HoldsEveryPixelALevelChangeShowsAndNoFainterOne) {
+  struct Case {
+    const char* what;
+    GObjectPtr<GdkPixbuf> picture;
+    PixelRect bounds;
+  };
+  const Case cases[] = {
+      {"a faint fringe left out", Faint({{0, 0, 2}, {6, 4, 1}, {3, 2, 255}}), {3, 2, 1, 1}},
+      {"the faintest that shows, at the corners", Faint({{1, 0, 3}, {5, 4, 3}}), {1, 0, 5, 5}},
+      {"nothing to show", Faint({{2, 2, 2}}), {0, 0, 0, 0}},
+      {"no alpha at all",
+       AdoptRef(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 7, 5)),
+       {0, 0, 7, 5}},
+  };
+  for (const Case& c : cases) {
+    const PixelRect bounds = VisibleBounds(c.picture.get());
+    EXPECT_TRUE(bounds == c.bounds) << c.what << ": " << bounds.x << "," << bounds.y << " "
+                                    << bounds.width << " x " << bounds.height;
+  }
 }
 
 }  // namespace

@@ -5,11 +5,13 @@ can be compared pixel by pixel (tools/look/compare_shots.py).
 Runs a test build (-DCOUNTDECK_AUTOMATION=ON) under the end-to-end harness's private desktop and
 holds the page still through WebKit's automation: the clock reads one fixed time, page timers wait
 until released (so the countdown shows the same digits in every run), every blink and flash is
-held at a given moment and the status bulb at its full level.
+held at a given moment and the status bulb at its full level (the host's light, which blinks on a
+timer of the host's own, is grabbed at its full level).
 
 Usage: tools/look/shoot_states.py BINARY OUT_DIR
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -44,8 +46,8 @@ window.__release = () => {
 };
 """
 
-# Every flash held `at` ms into its cycle, the status bulb at its full level (a blink animation at
-# its start), the log's print-in and every transition finished; answers after two frames are drawn.
+# Every flash held `at` ms into its cycle, the status bulb's blink at its start (full level), the
+# log's print-in and every transition finished; answers after two frames are drawn.
 HOLD_STILL = """
 const [at, done] = arguments;
 for (const animation of document.getAnimations()) {
@@ -57,7 +59,6 @@ for (const animation of document.getAnimations()) {
     animation.finish();
   }
 }
-for (const bulb of document.querySelectorAll('.bulb-v11')) bulb.style.opacity = '1';
 document.fonts.ready.then(() =>
   requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
 """
@@ -80,23 +81,31 @@ class Shooter:
         self.desktop.run("import", "-window", "root", "-crop", geometry, "+repage", path)
         return path
 
+    def red_at(self, path, x, y):
+        return int(float(re.findall(r"[\d.]+", self.desktop.pixel(path, x, y))[0]))
+
     def shoot(self, name, at=0):
         """Holds the page still, then grabs until two grabs in a row agree (the paint is done)."""
         self.driver._request("POST", f"/session/{self.driver.session}/execute/async",
                              {"script": HOLD_STILL, "args": [at]})
-        # Where the host draws the blinking bulb's light over the page, it holds it at full level.
-        if self.driver.execute("return !!document.querySelector('.bulb-v11.drawn-by-host')"):
-            self.driver.call("status_bulb", {"level": 1})
+        # Where the host draws the blinking bulb's light over the page, only grabs that caught it
+        # at its full level count: its face is then pure red.
+        face = self.driver.execute("""const bulb = document.querySelector('.bulb-v11.drawn-by-host');
+            if (!bulb) return null;
+            const box = bulb.getBoundingClientRect();
+            return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];""")
         previous = None
-        for _ in range(40):
+        for _ in range(80 if face else 40):
             path = self.grab(name)
+            if face and self.red_at(path, *face) < 250:
+                continue
             with open(path, "rb") as f:
                 data = f.read()
             if data == previous:
                 print(f"{name}: {path}")
                 return path
             previous = data
-            time.sleep(0.3)
+            time.sleep(0.05 if face else 0.3)
         raise AssertionError(f"{name}: the window never stood still")
 
 

@@ -42,10 +42,19 @@ Status BulbOverlay::Show(const BulbPicture& picture) {
   auto pixbuf = DecodeBulbPicture(picture.png);
   if (!pixbuf)
     return std::unexpected(pixbuf.error());
-  picture_.reset(gdk_cairo_surface_create_from_pixbuf(pixbuf->get(), 1, nullptr));
-  cairo_surface_set_device_scale(picture_.get(), picture.scale, picture.scale);
-  picture_rect_ = {picture.left, picture.top, gdk_pixbuf_get_width(pixbuf->get()) / picture.scale,
-                   gdk_pixbuf_get_height(pixbuf->get()) / picture.scale};
+  // Only the part of the picture a level change shows is drawn: the light's rectangle, which
+  // each step repaints, is no larger than that.
+  const PixelRect visible = VisibleBounds(pixbuf->get());
+  picture_.reset();
+  if (visible.width > 0 && visible.height > 0) {
+    const auto part = AdoptRef(gdk_pixbuf_new_subpixbuf(pixbuf->get(), visible.x, visible.y,
+                                                        visible.width, visible.height));
+    picture_.reset(gdk_cairo_surface_create_from_pixbuf(part.get(), 1, nullptr));
+    cairo_surface_set_device_scale(picture_.get(), picture.scale, picture.scale);
+  }
+  picture_rect_ = {picture.left + visible.x / picture.scale,
+                   picture.top + visible.y / picture.scale, visible.width / picture.scale,
+                   visible.height / picture.scale};
   clip_ = picture.clip;
 
   GtkWidget* light = light_.get();

@@ -1,6 +1,7 @@
 // The header check, then the PNG decoder.
 #include "platform/gtk/bulb_picture.h"
 
+#include <algorithm>
 #include <string>
 
 #include "assets/png_header.h"
@@ -31,6 +32,34 @@ Result<GObjectPtr<GdkPixbuf>> DecodeBulbPicture(std::string_view png) {
     return std::unexpected(std::string("the bulb's picture is empty or not the size it declares"));
   }
   return AddRef(pixbuf);
+}
+
+PixelRect VisibleBounds(const GdkPixbuf* picture) {
+  const int width = gdk_pixbuf_get_width(picture);
+  const int height = gdk_pixbuf_get_height(picture);
+  if (!gdk_pixbuf_get_has_alpha(picture))
+    return {0, 0, width, height};
+  const int rowstride = gdk_pixbuf_get_rowstride(picture);
+  const int channels = gdk_pixbuf_get_n_channels(picture);
+  const guchar* pixels = gdk_pixbuf_read_pixels(picture);
+  int left = width;
+  int top = height;
+  int right = 0;
+  int bottom = 0;
+  for (int y = 0; y < height; ++y) {
+    const guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * rowstride;
+    for (int x = 0; x < width; ++x) {
+      if (row[x * channels + 3] <= kFaintestAlpha)
+        continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  if (right == 0)
+    return {0, 0, 0, 0};
+  return {left, top, right - left, bottom - top};
 }
 
 }  // namespace countdeck::platform::gtk

@@ -19,4 +19,21 @@ constexpr std::uint32_t kLargestBulbPicturePixels = 1024;
 // a header declares, whatever the data that follows.
 Result<GObjectPtr<GdkPixbuf>> DecodeBulbPicture(std::string_view png);
 
+// A pixel at most this opaque changes the screen by at most 2 of 255 between the blink's full and
+// lowest levels, which no one sees.
+constexpr int kFaintestAlpha = 2;
+
+// A rectangle of a picture's pixels.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The smallest rectangle of `picture` that holds every pixel more opaque than kFaintestAlpha, in
+// its pixels: all the light that a level change shows. Empty when there is none.
+PixelRect VisibleBounds(const GdkPixbuf* picture);
+
 }  // namespace countdeck::platform::gtk
