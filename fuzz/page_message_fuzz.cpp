@@ -27,6 +27,7 @@
 #include "config/config.h"
 #include "config/grants.h"
 #include "support/fake_bulb_light.h"
+#include "support/fake_window.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ using countdeck::bridge::PostedMessage;
 using countdeck::bridge::Reply;
 using countdeck::bridge::WindowOperationNames;
 using countdeck::testing::FakeBulbLight;
+using countdeck::testing::FakeWindow;
 using namespace countdeck::platform;
 
 constexpr char kNoPrograms[] = "/nonexistent/countdeck-fuzz-path";
@@ -86,65 +88,6 @@ constexpr std::string_view kTexts[] = {"shutdown",
 constexpr std::string_view kLabels[] = {"main", "Main", "", "main ", "widget"};
 constexpr std::string_view kOrigins[] = {
     "countdeck://app", "countdeck://app/", "countdeck://App", "http://countdeck.app", "null", ""};
-
-std::string Describe(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
-// Records every call with its values; answers as the input says.
-class RecordingWindow : public Window {
- public:
-  bool fail = false;
-  Result<std::optional<Monitor>> monitor = std::nullopt;
-  mutable std::vector<std::string> calls;
-
-  Result<bool> IsVisible() const override {
-    if (auto status = Record("is_visible"); !status)
-      return std::unexpected(status.error());
-    return true;
-  }
-  Status Show() override { return Record("show"); }
-  Status Hide() override { return Record("hide"); }
-  Status Focus() override { return Record("focus"); }
-  Status Minimize() override { return Record("minimize"); }
-  Status Close() override { return Record("close"); }
-  Status SetPhysicalPosition(std::int32_t, std::int32_t) override {
-    return Record("set_physical_position");
-  }
-  Status SetPosition(double x, double y) override {
-    return Record("set_position " + Describe(x) + " " + Describe(y));
-  }
-  Status SetSize(double width, double height) override {
-    return Record("set_size " + Describe(width) + " " + Describe(height));
-  }
-  Status Center() override { return Record("center"); }
-  Status SetAlwaysOnTop(bool value) override {
-    return Record(value ? "set_always_on_top true" : "set_always_on_top false");
-  }
-  Status StartDragging() override { return Record("start_dragging"); }
-  Status ToggleMaximize() override { return Record("toggle_maximize"); }
-  Result<std::optional<Monitor>> CurrentMonitor() const override {
-    return Answer("current_monitor");
-  }
-  Result<std::optional<Monitor>> PrimaryMonitor() const override {
-    return Answer("primary_monitor");
-  }
-
- private:
-  Status Record(std::string call) const {
-    calls.push_back(std::move(call));
-    if (fail)
-      return std::unexpected("window gone");
-    return {};
-  }
-  Result<std::optional<Monitor>> Answer(std::string call) const {
-    if (auto status = Record(std::move(call)); !status)
-      return std::unexpected(status.error());
-    return monitor;
-  }
-};
 
 // Records the warnings shown and taken back; a shown one ends at once, as the input says.
 class RecordingWarnings : public DesktopWarnings {
@@ -254,7 +197,7 @@ struct Outcome {
   const Caller& caller;
   const PostedMessage& message;
   const Reply& reply;
-  const RecordingWindow& window;
+  const FakeWindow& window;
   const FakeBulbLight& light;
   const RecordingWarnings& warnings;
   bool tray_hosted;
@@ -265,6 +208,8 @@ struct Outcome {
                  reply ? reply->c_str() : reply.error().c_str());
     for (const std::string& call : window.calls)
       std::fprintf(stderr, "  window call: %s\n", call.c_str());
+    for (const std::string& lookup : window.lookups)
+      std::fprintf(stderr, "  window look-up: %s\n", lookup.c_str());
     std::abort();
   }
 
@@ -276,7 +221,7 @@ struct Outcome {
       if (reply.error().find(fragment) == std::string::npos)
         Fail("error text does not name " + fragment);
     }
-    if (!window.calls.empty())
+    if (!window.calls.empty() || !window.lookups.empty())
       Fail("a refused call touched the window");
     if (!warnings.calls.empty())
       Fail("a refused call touched the desktop warnings");
@@ -359,41 +304,56 @@ struct Outcome {
     return std::nullopt;
   }
 
-  // A size is first looked up against the window's monitor (else the primary one) and kept
-  // within its logical size.
-  std::vector<std::string> ExpectedCalls(std::string_view command) const {
+  // The window's look-ups: a size is first looked up against the window's monitor (else the
+  // primary one); the monitor operation is a look-up alone.
+  std::vector<std::string> ExpectedLookups(std::string_view command) const {
+    if (command == "window.current_monitor")
+      return {"current monitor"};
     if (command != "window.set_size")
-      return {ExpectedCall(command)};
-    std::vector<std::string> calls{"current_monitor"};
-    const bool known = !window.fail && window.monitor && window.monitor->has_value();
-    if (!known)
-      calls.push_back("primary_monitor");
-    double width = std::get<double>(message.arg_values.find("width")->second);
-    double height = std::get<double>(message.arg_values.find("height")->second);
-    if (known) {
-      const Monitor& monitor = **window.monitor;
-      if (monitor.width != 0 && monitor.height != 0) {
-        width = std::min(width, std::max(1.0, std::floor(monitor.width / monitor.scale_factor)));
-        height = std::min(height, std::max(1.0, std::floor(monitor.height / monitor.scale_factor)));
-      }
-    }
-    calls.push_back("set_size " + Describe(width) + " " + Describe(height));
-    return calls;
+      return {};
+    if (!Known(window.current_monitor))
+      return {"current monitor", "primary monitor"};
+    return {"current monitor"};
   }
 
-  std::string ExpectedCall(std::string_view command) const {
+  static bool Known(const Result<std::optional<Monitor>>& monitor) {
+    return monitor && monitor->has_value();
+  }
+
+  // The one call of a good operation, with its values: a size kept within the monitor's logical
+  // size.
+  std::vector<std::string> ExpectedCalls(std::string_view command) const {
     const auto number = [&](std::string_view name) {
-      return Describe(std::get<double>(message.arg_values.find(name)->second));
+      return std::get<double>(message.arg_values.find(name)->second);
     };
+    if (command == "window.current_monitor")
+      return {};
+    if (command == "window.set_size") {
+      double width = number("width");
+      double height = number("height");
+      const auto& monitor =
+          Known(window.current_monitor) ? window.current_monitor : window.primary_monitor;
+      if (Known(monitor) && (*monitor)->width != 0 && (*monitor)->height != 0) {
+        const Monitor& m = **monitor;
+        width = std::min(width, std::max(1.0, std::floor(m.width / m.scale_factor)));
+        height = std::min(height, std::max(1.0, std::floor(m.height / m.scale_factor)));
+      }
+      return {"size " + FakeWindow::Number(width) + "," + FakeWindow::Number(height)};
+    }
     if (command == "window.set_position")
-      return "set_position " + number("x") + " " + number("y");
+      return {"logical position " + FakeWindow::Number(number("x")) + "," +
+              FakeWindow::Number(number("y"))};
     if (command == "window.set_always_on_top") {
-      return std::get<bool>(message.arg_values.find("value")->second) ? "set_always_on_top true"
-                                                                      : "set_always_on_top false";
+      return {std::get<bool>(message.arg_values.find("value")->second) ? "always on top"
+                                                                       : "not always on top"};
     }
     if (command == "window.hide")
-      return tray_hosted ? "hide" : "minimize";
-    return std::string(command.substr(std::string_view("window.").size()));
+      return {tray_hosted ? "hide" : "minimize"};
+    if (command == "window.start_dragging")
+      return {"drag"};
+    if (command == "window.toggle_maximize")
+      return {"toggle maximize"};
+    return {std::string(command.substr(std::string_view("window.").size()))};
   }
 
   void Check() const {
@@ -448,10 +408,10 @@ struct Outcome {
     if (const auto bad = BadArgument(*command))
       return ExpectError({"`" + *bad + "`", "`" + *command + "`"});
 
-    const std::vector<std::string> expected_calls = ExpectedCalls(*command);
-    if (window.calls != expected_calls)
-      Fail("the window did not get exactly " + expected_calls.back() + " and its look-ups");
-    const bool failed = window.fail || (*command == "window.current_monitor" && !window.monitor);
+    if (window.calls != ExpectedCalls(*command) || window.lookups != ExpectedLookups(*command))
+      Fail("the window did not get exactly its one call and its look-ups");
+    const bool failed =
+        window.fail_everything || (*command == "window.current_monitor" && !window.current_monitor);
     if (failed) {
       if (reply || reply.error() != "window gone")
         Fail("a failed window call was not reported as it failed");
@@ -459,7 +419,8 @@ struct Outcome {
     }
     if (!reply)
       Fail("a granted call with good arguments failed");
-    const bool monitor_reply = *command == "window.current_monitor" && window.monitor.value();
+    const bool monitor_reply =
+        *command == "window.current_monitor" && window.current_monitor.value();
     if (monitor_reply ? !reply->starts_with("{\"position\":{\"x\":") : *reply != "null")
       Fail("unexpected reply");
   }
@@ -501,9 +462,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   const Caller caller{ConsumeText(in, kLabels), ConsumeText(in, kLabels),
                       ConsumeText(in, kOrigins)};
-  RecordingWindow window;
+  FakeWindow window;
   FakeBulbLight light;
-  window.fail = in.ConsumeIntegralInRange(0, 7) == 0;
+  window.fail_everything = in.ConsumeIntegralInRange(0, 7) == 0;
   if (in.ConsumeIntegralInRange(0, 3) == 0)
     light.refuse = "not a PNG";
   RecordingWarnings warnings;
@@ -520,10 +481,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
       break;
   }
+  Result<std::optional<Monitor>> monitor = std::nullopt;
   if (in.ConsumeIntegralInRange(0, 7) == 0)
-    window.monitor = std::unexpected("window gone");
+    monitor = std::unexpected("window gone");
   else
-    window.monitor = ConsumeMonitor(in);
+    monitor = ConsumeMonitor(in);
+  // A window that fails, fails its look-ups too.
+  const Result<bool> shown = true;
+  window.visible = window.fail_everything ? std::unexpected("window gone") : shown;
+  window.current_monitor = window.fail_everything ? std::unexpected("window gone") : monitor;
+  window.primary_monitor = window.current_monitor;
   current_light = &light;
   current_warnings = &warnings;
   const bool tray_hosted = in.ConsumeBool();

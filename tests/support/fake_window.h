@@ -1,4 +1,5 @@
-// A window that records each call made on it, with its values, for the tray and bridge tests.
+// A window that records each call made on it, with its values, and apart from them each look-up,
+// for the tray and bridge tests and the page-message fuzz target.
 #pragma once
 
 #include <charconv>
@@ -16,8 +17,13 @@ class FakeWindow : public platform::Window {
   Result<std::optional<platform::Monitor>> primary_monitor = std::nullopt;
   Result<bool> visible = false;
   std::vector<std::string> calls;
+  // "visible", "current monitor" and "primary monitor", as asked.
+  mutable std::vector<std::string> lookups;
 
-  Result<bool> IsVisible() const override { return visible; }
+  Result<bool> IsVisible() const override {
+    lookups.push_back("visible");
+    return visible;
+  }
   Status Show() override { return Record("show"); }
   Status Hide() override { return Record("hide"); }
   Status Focus() override { return Record("focus"); }
@@ -39,21 +45,24 @@ class FakeWindow : public platform::Window {
   Status StartDragging() override { return Record("drag"); }
   Status ToggleMaximize() override { return Record("toggle maximize"); }
   Result<std::optional<platform::Monitor>> CurrentMonitor() const override {
+    lookups.push_back("current monitor");
     return current_monitor;
   }
   Result<std::optional<platform::Monitor>> PrimaryMonitor() const override {
+    lookups.push_back("primary monitor");
     return primary_monitor;
   }
 
   // Every operation fails after recording itself, to show that failures are passed over.
   bool fail_everything = false;
 
- private:
+  // A value as the calls write it: the shortest text that reads back as the same number.
   static std::string Number(double value) {
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
   }
 
+ private:
   Status Record(std::string call) {
     calls.push_back(std::move(call));
     if (fail_everything)
