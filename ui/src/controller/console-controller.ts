@@ -1,23 +1,16 @@
-import {
-  getCurrentScope,
-  onScopeDispose,
-  readonly,
-  ref,
-  type InjectionKey,
-  type Ref,
-  type ShallowRef,
-} from 'vue'
+import { getCurrentScope, type InjectionKey, type Ref, type ShallowRef } from 'vue'
+import { useAlarm } from './alarm'
 import { useCountdown } from './countdown'
+import { useCues } from './cues'
 import { useDisplayReadout } from './display-readout'
 import { useEntry } from './entry'
 import { useEventLog } from './event-log'
 import { useKeyboard, type PressedKey } from './keyboard'
 import { useModes, type ModeId } from './modes'
-import type { AlarmFileInput, ConsolePorts } from '../ports/console-ports'
+import type { AlarmFileInput, ChosenFile, ConsolePorts } from '../ports/console-ports'
 import { usePowerWarning } from './power-warning'
 import { useWindowPresence } from './presence'
 import { useRecovery } from './recovery'
-import { useSounds, type AlarmFileChange } from './sounds'
 import { useStayAwake } from './stay-awake'
 import { useStoredSettings } from './stored-settings'
 import { useWindowModes } from './window-modes'
@@ -71,7 +64,7 @@ export interface ConsoleController {
   toggleUiSounds(): void
   toggleLoopAlarm(): void
   chooseAlarmSound(): void
-  loadAlarmFile(change: AlarmFileChange): Promise<void>
+  loadAlarmFile(file: ChosenFile): Promise<void>
   resetAlarmSound(): void
 
   readonly compactMode: Readonly<Ref<boolean>>
@@ -103,50 +96,52 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   if (!getCurrentScope())
     throw new Error('useConsoleController() needs an effect scope to own its teardown')
   const { host, timers } = ports
-  const sequenceActive = ref(false)
-  const alarmRinging = ref(false)
 
   const log = useEventLog(ports.clock)
   const settings = useStoredSettings(ports.storage)
-  const sounds = useSounds({
+  const cues = useCues({
     createAudio: ports.createAudio,
     sounds: ports.sounds,
     timers,
+    presence: ports.presence,
+  })
+  const alarm = useAlarm({
+    createAudio: ports.createAudio,
+    sounds: ports.sounds,
     files: ports.files,
     settings,
-    alarmRinging,
+    cues,
     logEvent: log.logEvent,
   })
+  // The entry and the knob stay as they are while the countdown made below holds a sequence.
+  const armed = () => countdown.sequenceActive.value
   const entry = useEntry({
-    sequenceActive,
+    locked: armed,
     logEvent: log.logEvent,
-    playClick: sounds.playClick,
-    playSwitch2: sounds.playSwitch2,
+    playClick: cues.playClick,
+    playSwitch2: cues.playSwitch2,
   })
-  const modes = useModes({ sequenceActive, logEvent: log.logEvent, playSwitch: sounds.playSwitch })
+  const modes = useModes({ locked: armed, logEvent: log.logEvent, playSwitch: cues.playSwitch })
   const countdown = useCountdown({
-    sequenceActive,
-    alarmRinging,
     entryBuffer: entry.entryBuffer,
     currentMode: modes.currentMode,
     isAlarmMode: modes.isAlarmMode,
+    sounds: {
+      press: (control) => (control === 'key' ? cues.playClick() : cues.playSwitch2()),
+      beep: (times) => (times === 2 ? cues.playDoubleBeep() : cues.playBeep()),
+      prepare: (cue) => (cue === 'alarm' ? alarm.prepare() : cues.prepareBeep()),
+      ring: alarm.ring,
+      silence: alarm.silence,
+    },
     host,
     timers,
     logEvent: log.logEvent,
-    playClick: sounds.playClick,
-    playSwitch2: sounds.playSwitch2,
-    playBeep: sounds.playBeep,
-    playDoubleBeep: sounds.playDoubleBeep,
-    prepareBeep: sounds.prepareBeep,
-    prepareAlarm: sounds.prepareAlarm,
-    startAlarm: sounds.startAlarm,
-    silenceAlarm: sounds.silenceAlarm,
   })
   const windowModes = useWindowModes({
     host,
     logEvent: log.logEvent,
-    playSwitch: sounds.playSwitch,
-    playSwitch2: sounds.playSwitch2,
+    playSwitch: cues.playSwitch,
+    playSwitch2: cues.playSwitch2,
   })
   const presence = useWindowPresence(ports.presence)
   usePowerWarning({
@@ -163,9 +158,9 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   const readout = useDisplayReadout({
     state: () => ({
       displayText: countdown.displayText.value,
-      sequenceActive: sequenceActive.value,
+      sequenceActive: countdown.sequenceActive.value,
       sequencePaused: countdown.sequencePaused.value,
-      alarmRinging: alarmRinging.value,
+      alarmRinging: countdown.alarmRinging.value,
       currentMode: modes.currentMode.value,
     }),
     counting: countdown.counting,
@@ -173,6 +168,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     timers,
   })
   const keyboard = useKeyboard({
+    keys: ports.keys,
     settingsOpen: windowModes.settingsOpen,
     compactMode: windowModes.compactMode,
     pressDigit: entry.pressDigit,
@@ -184,88 +180,63 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     toggleSettings: windowModes.toggleSettings,
     setCompactMode: windowModes.setCompactMode,
   })
-
-  const recovery = useRecovery({
+  // Last, so that what follows the countdown (the warning, the wake hold) sees a sequence taken up.
+  useRecovery({
     session: ports.session,
     clock: ports.clock,
-    modeIndex: modes.modeIndex,
-    knobAngle: modes.knobAngle,
-    currentMode: modes.currentMode,
-    entryBuffer: entry.entryBuffer,
-    compactMode: windowModes.compactMode,
-    alwaysOnTop: windowModes.alwaysOnTop,
-    beepsEnabled: sounds.beepsEnabled,
-    uiSoundsEnabled: sounds.uiSoundsEnabled,
-    loopAlarm: sounds.loopAlarm,
-    sessionAlarm: sounds.sessionAlarm,
-    restoreSessionAlarm: sounds.restoreSessionAlarm,
-    sequenceActive,
-    sequencePaused: countdown.sequencePaused,
-    remainingSeconds: countdown.remainingSeconds,
-    nextTickInMs: countdown.nextTickInMs,
-    takeUpSequence: countdown.takeUpSequence,
-  })
-
-  sounds.restoreSoundSettings()
-  // A page loaded again after its engine ended goes on where the last one stood.
-  recovery.takeUpRecord()
-  recovery.keepRecord()
-  keyboard.attachKeyboard(ports.keys)
-  presence.watchPresence()
-  const stopWaitingForPerson = ports.presence.whenAttended(sounds.prepareInterfaceSounds)
-  // The alarm and a pending second beep are left to finish on their own.
-  onScopeDispose(() => {
-    countdown.stopTickTimer()
-    keyboard.detachKeyboard()
-    presence.unwatchPresence()
-    stopWaitingForPerson()
+    modes,
+    entry,
+    windowModes,
+    cues,
+    alarm,
+    countdown,
   })
 
   return {
-    eventLog: readonly(log.eventLog),
+    eventLog: log.eventLog,
     linesLogged: log.linesLogged,
 
-    entryBuffer: readonly(entry.entryBuffer),
+    entryBuffer: entry.entryBuffer,
     pressDigit: entry.pressDigit,
     clearEntry: entry.clearEntry,
     loadPreset: entry.loadPreset,
 
-    modeIndex: readonly(modes.modeIndex),
+    modeIndex: modes.modeIndex,
     currentMode: modes.currentMode,
     isAlarmMode: modes.isAlarmMode,
-    knobAngle: readonly(modes.knobAngle),
+    knobAngle: modes.knobAngle,
     cycleMode: modes.cycleMode,
     setMode: modes.setMode,
 
-    sequenceActive: readonly(sequenceActive),
-    sequencePaused: readonly(countdown.sequencePaused),
-    alarmRinging: readonly(alarmRinging),
-    remainingSeconds: readonly(countdown.remainingSeconds),
+    sequenceActive: countdown.sequenceActive,
+    sequencePaused: countdown.sequencePaused,
+    alarmRinging: countdown.alarmRinging,
+    remainingSeconds: countdown.remainingSeconds,
     displayText: countdown.displayText,
     flashDouble: countdown.flashDouble,
     flashSingle: countdown.flashSingle,
-    displayReadout: readonly(readout.displayReadout),
+    displayReadout: readout.displayReadout,
     engageStart: countdown.engageStart,
     pressEnter: countdown.pressEnter,
     togglePause: countdown.togglePause,
     abortOrSilence: countdown.abortOrSilence,
 
-    beepsEnabled: readonly(sounds.beepsEnabled),
-    uiSoundsEnabled: readonly(sounds.uiSoundsEnabled),
-    loopAlarm: readonly(sounds.loopAlarm),
-    alarmSoundName: readonly(sounds.alarmSoundName),
+    beepsEnabled: cues.beepsEnabled,
+    uiSoundsEnabled: cues.uiSoundsEnabled,
+    loopAlarm: alarm.loopAlarm,
+    alarmSoundName: alarm.alarmSoundName,
     settingsKept: settings.settingsKept,
-    alarmFileInput: sounds.alarmFileInput,
-    toggleBeeps: sounds.toggleBeeps,
-    toggleUiSounds: sounds.toggleUiSounds,
-    toggleLoopAlarm: sounds.toggleLoopAlarm,
-    chooseAlarmSound: sounds.chooseAlarmSound,
-    loadAlarmFile: sounds.loadAlarmFile,
-    resetAlarmSound: sounds.resetAlarmSound,
+    alarmFileInput: alarm.alarmFileInput,
+    toggleBeeps: cues.toggleBeeps,
+    toggleUiSounds: cues.toggleUiSounds,
+    toggleLoopAlarm: alarm.toggleLoopAlarm,
+    chooseAlarmSound: alarm.chooseAlarmSound,
+    loadAlarmFile: alarm.loadAlarmFile,
+    resetAlarmSound: alarm.resetAlarmSound,
 
-    compactMode: readonly(windowModes.compactMode),
-    settingsOpen: readonly(windowModes.settingsOpen),
-    alwaysOnTop: readonly(windowModes.alwaysOnTop),
+    compactMode: windowModes.compactMode,
+    settingsOpen: windowModes.settingsOpen,
+    alwaysOnTop: windowModes.alwaysOnTop,
     windowVisible: presence.windowVisible,
     windowFocused: presence.windowFocused,
     setCompactMode: windowModes.setCompactMode,
@@ -278,7 +249,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     startDragging: windowModes.startDragging,
     toggleMaximize: windowModes.toggleMaximize,
 
-    pressedKey: readonly(keyboard.pressedKey),
+    pressedKey: keyboard.pressedKey,
   }
 }
 

@@ -1,4 +1,4 @@
-import { computed, ref, shallowRef, type Ref } from 'vue'
+import { computed, onScopeDispose, readonly, ref, shallowRef, type Ref } from 'vue'
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
 import type { HostPort, Timers } from '../ports/console-ports'
@@ -13,39 +13,49 @@ const NOT_PERMITTED = new Set(['no', 'na'])
 /** The system's word for a power action that runs only once someone authorises it. */
 const NEEDS_AUTHORIZATION = 'challenge'
 
+/** The sounds a countdown makes: its controls' cues, the beeps before a power action, the alarm. */
+export interface CountdownSounds {
+  /** A keypad key (ENT) or a switch (START, PAUSE, ABORT) was pressed. */
+  press(control: 'key' | 'switch'): void
+  /** One beep, or the double beep of the 30-second mark. */
+  beep(times: 1 | 2): void
+  /** Loads the cue the countdown comes to next, so that it sounds on time. */
+  prepare(cue: 'beep' | 'alarm'): void
+  ring(): void
+  silence(): void
+}
+
+/** A sequence as a page of this window left it, where it stands now. */
+export interface SequenceTakenUp {
+  seconds: number
+  paused: boolean
+  /** Milliseconds to the next tick, unless paused. */
+  nextTickInMs: number
+  /** The seconds the page before showed last. */
+  shownBefore: number
+}
+
 interface CountdownDeps {
-  sequenceActive: Ref<boolean>
-  alarmRinging: Ref<boolean>
   entryBuffer: Readonly<Ref<string>>
   currentMode: Readonly<Ref<ModeId>>
   isAlarmMode: Readonly<Ref<boolean>>
+  sounds: CountdownSounds
   host: HostPort
   timers: Timers
   logEvent: (message: string) => void
-  playClick: () => void
-  playSwitch2: () => void
-  playBeep: () => void
-  playDoubleBeep: () => void
-  prepareBeep: () => void
-  prepareAlarm: () => void
-  startAlarm: () => void
-  silenceAlarm: () => void
 }
 
-/** The countdown state machine: Idle, Running, Paused, Ringing, and its one-second tick. */
+/**
+ * The countdown state machine: Idle, Running, Paused, Ringing, and its one-second tick. Its tick
+ * and a start waiting for the system's word end with the scope it was made in.
+ */
 export function useCountdown(deps: CountdownDeps) {
-  const {
-    sequenceActive,
-    alarmRinging,
-    entryBuffer,
-    currentMode,
-    isAlarmMode,
-    host,
-    timers,
-    logEvent,
-  } = deps
-  const remainingSeconds = ref(0)
+  const { entryBuffer, currentMode, isAlarmMode, sounds, host, timers, logEvent } = deps
+  /** A countdown is armed: running, paused or ringing. */
+  const sequenceActive = ref(false)
   const sequencePaused = ref(false)
+  const alarmRinging = ref(false)
+  const remainingSeconds = ref(0)
   const tickTimer = shallowRef<TickTimer | null>(null)
   // The power-mode start waiting for the system's word on its action; a later start, an abort or
   // the scope's end makes it stale.
@@ -71,9 +81,9 @@ export function useCountdown(deps: CountdownDeps) {
   function prepareCuesAhead(): void {
     const left = remainingSeconds.value
     if (isAlarmMode.value) {
-      if (left <= PREPARE_CUES_AHEAD) deps.prepareAlarm()
+      if (left <= PREPARE_CUES_AHEAD) sounds.prepare('alarm')
     } else if (left <= DOUBLE_BEEP_AT + PREPARE_CUES_AHEAD) {
-      deps.prepareBeep()
+      sounds.prepare('beep')
     }
   }
 
@@ -145,17 +155,17 @@ export function useCountdown(deps: CountdownDeps) {
   }
 
   function engageStart(): void {
-    deps.playSwitch2()
+    sounds.press('switch')
     startSequence()
   }
 
   function pressEnter(): void {
-    deps.playClick()
+    sounds.press('key')
     startSequence()
   }
 
   function togglePause(): void {
-    deps.playSwitch2()
+    sounds.press('switch')
     if (!sequenceActive.value || alarmRinging.value) return
     if (sequencePaused.value) {
       startSequence()
@@ -168,10 +178,10 @@ export function useCountdown(deps: CountdownDeps) {
   }
 
   function abortOrSilence(): void {
-    deps.playSwitch2()
+    sounds.press('switch')
     if (alarmRinging.value) {
       alarmRinging.value = false
-      deps.silenceAlarm()
+      sounds.silence()
       logEvent('ALARM SILENCED.')
       resetSequence(false)
       return
@@ -194,15 +204,15 @@ export function useCountdown(deps: CountdownDeps) {
       remainingSeconds.value -= 1
       prepareCuesAhead()
       if (isAlarmMode.value) return
-      if (remainingSeconds.value === DOUBLE_BEEP_AT) deps.playDoubleBeep()
-      else if (remainingSeconds.value >= 1 && remainingSeconds.value <= BEEPS_FROM) deps.playBeep()
+      if (remainingSeconds.value === DOUBLE_BEEP_AT) sounds.beep(2)
+      else if (remainingSeconds.value >= 1 && remainingSeconds.value <= BEEPS_FROM) sounds.beep(1)
       return
     }
     if (isAlarmMode.value) {
       if (alarmRinging.value) return
       logEvent('ALARM TRIGGERED!')
       alarmRinging.value = true
-      deps.startAlarm()
+      sounds.ring()
       return
     }
     logEvent('TIMER ELAPSED. EXECUTING...')
@@ -215,17 +225,8 @@ export function useCountdown(deps: CountdownDeps) {
     return tickTimer.value?.dueInMs() ?? TICK_MS
   }
 
-  /**
-   * Takes up a sequence that stood armed when the page was loaded again: `seconds` left, the next
-   * tick `nextTickInMs` from now unless paused; the page before showed `shownBefore`. Logs that it
-   * recovered.
-   */
-  function takeUpSequence(
-    seconds: number,
-    paused: boolean,
-    nextTickInMs: number,
-    shownBefore: number,
-  ): void {
+  /** Takes up a sequence that stood armed when the page was loaded again, and logs that it did. */
+  function restore({ seconds, paused, nextTickInMs, shownBefore }: SequenceTakenUp): void {
     stopTickTimer()
     remainingSeconds.value = seconds
     sequenceActive.value = true
@@ -237,7 +238,7 @@ export function useCountdown(deps: CountdownDeps) {
     // The 30-second mark fell while no page ran: its double beep comes now, late rather than
     // never. From 10 s on the next tick's own beep says it.
     const missedMark = shownBefore > DOUBLE_BEEP_AT && seconds <= DOUBLE_BEEP_AT
-    if (!paused && !isAlarmMode.value && missedMark && seconds > BEEPS_FROM) deps.playDoubleBeep()
+    if (!paused && !isAlarmMode.value && missedMark && seconds > BEEPS_FROM) sounds.beep(2)
   }
 
   async function requestPowerAction(): Promise<void> {
@@ -249,9 +250,17 @@ export function useCountdown(deps: CountdownDeps) {
     }
   }
 
+  // An alarm already sounding and a pending second beep finish on their own.
+  onScopeDispose(() => {
+    pendingStart = null
+    stopTickTimer()
+  })
+
   return {
-    remainingSeconds,
-    sequencePaused,
+    sequenceActive: readonly(sequenceActive),
+    sequencePaused: readonly(sequencePaused),
+    alarmRinging: readonly(alarmRinging),
+    remainingSeconds: readonly(remainingSeconds),
     counting,
     displayText,
     flashDouble,
@@ -260,11 +269,7 @@ export function useCountdown(deps: CountdownDeps) {
     pressEnter,
     togglePause,
     abortOrSilence,
-    takeUpSequence,
     nextTickInMs,
-    stopTickTimer: () => {
-      pendingStart = null
-      stopTickTimer()
-    },
+    restore,
   }
 }

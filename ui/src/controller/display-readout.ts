@@ -1,6 +1,7 @@
-import { computed, ref, watch, type Ref, type WatchStopHandle } from 'vue'
+import { computed, onScopeDispose, readonly, ref, watch, type Ref } from 'vue'
 import { modeNames, type ModeId } from './modes'
 import type { TimerHandle, Timers } from '../ports/console-ports'
+import { HIDDEN, whileShown } from './while-hidden'
 
 /** The readout changes at most once a second (a tick's few milliseconds of jitter aside). */
 export const READOUT_INTERVAL_MS = 950
@@ -60,7 +61,6 @@ export function useDisplayReadout({ state, counting, windowVisible, timers }: Re
   const displayReadout = ref(described.value)
   let writtenAt = timers.now()
   let pending: TimerHandle | null = null
-  let stopFollowing: WatchStopHandle | null = null
 
   function write(): void {
     pending = null
@@ -77,17 +77,21 @@ export function useDisplayReadout({ state, counting, windowVisible, timers }: Re
     else if (!counting.value) pending = timers.setTimeout(write, wait)
   }
 
-  function follow(visible: boolean): void {
-    stopFollowing?.()
-    stopFollowing = null
+  function cancelWrite(): void {
     if (pending !== null) timers.clearTimeout(pending)
     pending = null
-    if (!visible) return
-    stopFollowing = watch(described, scheduleWrite)
-    if (displayReadout.value !== described.value) scheduleWrite()
   }
 
-  watch(windowVisible, follow, { immediate: true })
+  watch(
+    whileShown(() => described.value, windowVisible),
+    (now, before) => {
+      if (now === HIDDEN) cancelWrite()
+      else if (before !== HIDDEN) scheduleWrite()
+      // Shown again: the readout catches up only if the display moved on meanwhile.
+      else if (displayReadout.value !== now) scheduleWrite()
+    },
+  )
+  onScopeDispose(cancelWrite)
 
-  return { displayReadout }
+  return { displayReadout: readonly(displayReadout) }
 }

@@ -1,4 +1,5 @@
-import { ref, type Ref } from 'vue'
+import { readonly, ref } from 'vue'
+import type { ConsoleRecord } from './recovery'
 
 export const ENTRY_DIGITS = 6
 
@@ -35,36 +36,42 @@ export function presetBuffer(minutes: number): string {
 }
 
 interface EntryDeps {
-  sequenceActive: Readonly<Ref<boolean>>
+  /** A sequence is armed: the entry stays as it is. */
+  locked: () => boolean
   logEvent: (message: string) => void
   playClick: () => void
   playSwitch2: () => void
 }
 
 /** The entry buffer: digits, clear and presets, locked while a sequence is armed. */
-export function useEntry({ sequenceActive, logEvent, playClick, playSwitch2 }: EntryDeps) {
+export function useEntry({ locked, logEvent, playClick, playSwitch2 }: EntryDeps) {
   const entryBuffer = ref('')
 
   function pressDigit(digit: string): void {
     playClick()
-    if (sequenceActive.value || entryBuffer.value.length >= ENTRY_DIGITS) return
+    if (locked() || entryBuffer.value.length >= ENTRY_DIGITS) return
     if (!/^[0-9]$/.test(digit)) return
     entryBuffer.value += digit
   }
 
   function clearEntry(): void {
     playClick()
-    if (sequenceActive.value) return
+    if (locked()) return
     entryBuffer.value = ''
     logEvent('BUFFER CLEARED.')
   }
 
   function loadPreset(minutes: number): void {
     playSwitch2()
-    if (sequenceActive.value) return
+    if (locked()) return
     entryBuffer.value = presetBuffer(minutes)
     logEvent(`PRESET LOADED: ${minutes} MIN`)
   }
 
-  return { entryBuffer, pressDigit, clearEntry, loadPreset }
+  /** The digits as this window's page before a reload left them. */
+  function restore(record: Pick<ConsoleRecord, 'entry'>): void {
+    entryBuffer.value = record.entry
+  }
+
+  return { entryBuffer: readonly(entryBuffer), pressDigit, clearEntry, loadPreset, restore }
 }

@@ -24,5 +24,5 @@ export function useEventLog(clock: Clock) {
     linesLogged.value += 1
   }
 
-  return { eventLog, linesLogged: readonly(linesLogged), logEvent }
+  return { eventLog: readonly(eventLog), linesLogged: readonly(linesLogged), logEvent }
 }

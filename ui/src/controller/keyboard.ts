@@ -1,10 +1,11 @@
-import { ref, type Ref } from 'vue'
+import { onScopeDispose, readonly, ref, type Ref } from 'vue'
 import type { KeyEventTarget, KeyInput } from '../ports/console-ports'
 
 /** The keypad label lit from the keyboard: a digit, "CLR" or "ENT". */
 export type PressedKey = string | null
 
 interface KeyboardDeps {
+  keys: KeyEventTarget
   settingsOpen: Readonly<Ref<boolean>>
   compactMode: Readonly<Ref<boolean>>
   pressDigit: (digit: string) => void
@@ -17,10 +18,12 @@ interface KeyboardDeps {
   setCompactMode: (on: boolean) => unknown
 }
 
-/** The key map; a held key acts once, and the matching keypad key is lit while held. */
+/**
+ * The key map; a held key acts once, and the matching keypad key is lit while held. Follows the
+ * keys from now until the scope it was made in ends.
+ */
 export function useKeyboard(deps: KeyboardDeps) {
   const pressedKey = ref<PressedKey>(null)
-  let attachedTo: KeyEventTarget | null = null
 
   function onKeyDown(event: KeyInput): void {
     if (event.repeat) return
@@ -53,18 +56,12 @@ export function useKeyboard(deps: KeyboardDeps) {
     pressedKey.value = null
   }
 
-  function attachKeyboard(target: KeyEventTarget): void {
-    detachKeyboard()
-    target.addEventListener('keydown', onKeyDown)
-    target.addEventListener('keyup', onKeyUp)
-    attachedTo = target
-  }
+  deps.keys.addEventListener('keydown', onKeyDown)
+  deps.keys.addEventListener('keyup', onKeyUp)
+  onScopeDispose(() => {
+    deps.keys.removeEventListener('keydown', onKeyDown)
+    deps.keys.removeEventListener('keyup', onKeyUp)
+  })
 
-  function detachKeyboard(): void {
-    attachedTo?.removeEventListener('keydown', onKeyDown)
-    attachedTo?.removeEventListener('keyup', onKeyUp)
-    attachedTo = null
-  }
-
-  return { pressedKey, attachKeyboard, detachKeyboard }
+  return { pressedKey: readonly(pressedKey) }
 }

@@ -1,4 +1,5 @@
-import { computed, ref, type Ref } from 'vue'
+import { computed, readonly, ref } from 'vue'
+import type { ConsoleRecord } from './recovery'
 
 export const modeList = ['shutdown', 'restart', 'sleep', 'alarm'] as const
 export type ModeId = (typeof modeList)[number]
@@ -24,13 +25,14 @@ export function knobDelta(angle: number, index: number): number {
 }
 
 interface ModeDeps {
-  sequenceActive: Readonly<Ref<boolean>>
+  /** A sequence is armed: the knob does not turn. */
+  locked: () => boolean
   logEvent: (message: string) => void
   playSwitch: () => void
 }
 
 /** The mode knob: four modes, locked while a sequence is armed. */
-export function useModes({ sequenceActive, logEvent, playSwitch }: ModeDeps) {
+export function useModes({ locked, logEvent, playSwitch }: ModeDeps) {
   const modeIndex = ref(ALARM_MODE_INDEX)
   // Accumulates every turn, never wrapped, so the knob always turns the short way round.
   const knobAngle = ref(180)
@@ -43,7 +45,7 @@ export function useModes({ sequenceActive, logEvent, playSwitch }: ModeDeps) {
 
   function cycleMode(): void {
     playSwitch()
-    if (sequenceActive.value) return
+    if (locked()) return
     const next = (modeIndex.value + 1) % modeList.length
     turnKnobTo(next)
     modeIndex.value = next
@@ -52,12 +54,27 @@ export function useModes({ sequenceActive, logEvent, playSwitch }: ModeDeps) {
 
   function setMode(index: number): void {
     playSwitch()
-    if (sequenceActive.value) return
+    if (locked()) return
     if (!Number.isInteger(index) || index < 0 || index >= modeList.length) return
     turnKnobTo(index)
     modeIndex.value = index
     logEvent(`MODE SET: ${currentMode.value.toUpperCase()}`)
   }
 
-  return { modeIndex, knobAngle, currentMode, isAlarmMode, cycleMode, setMode }
+  /** The knob turned, without a sound or a line, to the mode this window's page before a reload left. */
+  function restore(record: Pick<ConsoleRecord, 'mode'>): void {
+    const index = modeList.indexOf(record.mode)
+    turnKnobTo(index)
+    modeIndex.value = index
+  }
+
+  return {
+    modeIndex: readonly(modeIndex),
+    knobAngle: readonly(knobAngle),
+    currentMode,
+    isAlarmMode,
+    cycleMode,
+    setMode,
+    restore,
+  }
 }

@@ -1,8 +1,9 @@
 import { watch, type Ref } from 'vue'
+import { SESSION_ALARM_MOST_CHARS } from './alarm'
+import type { SequenceTakenUp } from './countdown'
 import { ENTRY_DIGITS } from './entry'
-import { knobDelta, modeList, type ModeId } from './modes'
+import { modeList, type ModeId } from './modes'
 import type { Clock, SessionStore } from '../ports/console-ports'
-import { SESSION_ALARM_MOST_CHARS } from './sounds'
 import type { StoredAlarm } from './stored-settings'
 import { TICK_MS } from './tick-timer'
 
@@ -39,30 +40,28 @@ export interface ConsoleRecord {
   sequence: SequenceRecord | null
 }
 
+type Flag = Readonly<Ref<boolean>>
+
+/** The owners of what the record holds: each shows its state and takes its part of a record up. */
 interface RecoveryDeps {
   session: SessionStore
   clock: Clock
-  modeIndex: Ref<number>
-  knobAngle: Ref<number>
-  currentMode: Readonly<Ref<ModeId>>
-  entryBuffer: Ref<string>
-  compactMode: Ref<boolean>
-  alwaysOnTop: Ref<boolean>
-  beepsEnabled: Ref<boolean>
-  uiSoundsEnabled: Ref<boolean>
-  loopAlarm: Ref<boolean>
-  sessionAlarm: Readonly<Ref<StoredAlarm | null>>
-  restoreSessionAlarm: (alarm: StoredAlarm) => void
-  sequenceActive: Readonly<Ref<boolean>>
-  sequencePaused: Readonly<Ref<boolean>>
-  remainingSeconds: Readonly<Ref<number>>
-  nextTickInMs: () => number
-  takeUpSequence: (
-    seconds: number,
-    paused: boolean,
-    nextTickInMs: number,
-    shownBefore: number,
-  ) => void
+  modes: { currentMode: Readonly<Ref<ModeId>>; restore(record: ConsoleRecord): void }
+  entry: { entryBuffer: Readonly<Ref<string>>; restore(record: ConsoleRecord): void }
+  windowModes: { compactMode: Flag; alwaysOnTop: Flag; restore(record: ConsoleRecord): void }
+  cues: { beepsEnabled: Flag; uiSoundsEnabled: Flag; restore(record: ConsoleRecord): void }
+  alarm: {
+    loopAlarm: Flag
+    sessionAlarm: Readonly<Ref<StoredAlarm | null>>
+    restore(record: ConsoleRecord, sessionAlarm: StoredAlarm | null): void
+  }
+  countdown: {
+    sequenceActive: Flag
+    sequencePaused: Flag
+    remainingSeconds: Readonly<Ref<number>>
+    nextTickInMs(): number
+    restore(sequence: SequenceTakenUp): void
+  }
 }
 
 const isSeconds = (value: unknown): value is number =>
@@ -123,34 +122,35 @@ export function sequenceAfter(
 }
 
 /**
- * Keeps the console's record in the window's session store as it changes, and takes it up once
- * when the page starts. The store lasts only as long as the window, so a new start of the program
- * finds nothing and never resumes an old sequence (a planned shutdown cannot come back days later).
+ * Takes up the record of this window's page before, if there is one, and from then on keeps the
+ * console's record in the window's session store as it changes. The store lasts only as long as
+ * the window, so a new start of the program finds nothing and never resumes an old sequence (a
+ * planned shutdown cannot come back days later).
  */
 export function useRecovery(deps: RecoveryDeps) {
-  const { session, clock } = deps
+  const { session, clock, modes, entry, windowModes, cues, alarm, countdown } = deps
 
   function sequenceRecord(): SequenceRecord | null {
-    const seconds = deps.remainingSeconds.value
-    if (!deps.sequenceActive.value) return null
-    if (deps.sequencePaused.value) return { paused: true, remainingSeconds: seconds }
+    const seconds = countdown.remainingSeconds.value
+    if (!countdown.sequenceActive.value) return null
+    if (countdown.sequencePaused.value) return { paused: true, remainingSeconds: seconds }
     return {
       paused: false,
       remainingSeconds: seconds,
-      nextTickInMs: deps.nextTickInMs(),
+      nextTickInMs: countdown.nextTickInMs(),
       writtenAt: clock.now().getTime(),
     }
   }
 
   function record(): ConsoleRecord {
     return {
-      mode: deps.currentMode.value,
-      entry: deps.entryBuffer.value,
-      compact: deps.compactMode.value,
-      alwaysOnTop: deps.alwaysOnTop.value,
-      beeps: deps.beepsEnabled.value,
-      uiSounds: deps.uiSoundsEnabled.value,
-      loopAlarm: deps.loopAlarm.value,
+      mode: modes.currentMode.value,
+      entry: entry.entryBuffer.value,
+      compact: windowModes.compactMode.value,
+      alwaysOnTop: windowModes.alwaysOnTop.value,
+      beeps: cues.beepsEnabled.value,
+      uiSounds: cues.uiSoundsEnabled.value,
+      loopAlarm: alarm.loopAlarm.value,
       sequence: sequenceRecord(),
     }
   }
@@ -163,40 +163,15 @@ export function useRecovery(deps: RecoveryDeps) {
     }
   }
 
-  function keepSessionAlarm(alarm: StoredAlarm | null): void {
+  function keepSessionAlarm(sound: StoredAlarm | null): void {
     try {
-      if (alarm === null) session.removeItem(SESSION_ALARM_KEY)
-      else session.setItem(SESSION_ALARM_KEY, JSON.stringify(alarm))
+      if (sound === null) session.removeItem(SESSION_ALARM_KEY)
+      else session.setItem(SESSION_ALARM_KEY, JSON.stringify(sound))
     } catch (error) {
       // Full: the sound lasts until this page ends, as a session-only sound does anyway.
       session.removeItem(SESSION_ALARM_KEY)
       console.warn('Session-only alarm not kept across a reload:', error)
     }
-  }
-
-  /**
-   * From now on every change that matters is written at once, before anything can end the page;
-   * a running sequence at each tick, with the wall-clock moment of writing.
-   */
-  function keepRecord(): void {
-    watch(
-      [
-        deps.sequenceActive,
-        deps.sequencePaused,
-        deps.remainingSeconds,
-        deps.currentMode,
-        deps.entryBuffer,
-        deps.compactMode,
-        deps.alwaysOnTop,
-        deps.beepsEnabled,
-        deps.uiSoundsEnabled,
-        deps.loopAlarm,
-      ],
-      keep,
-      { flush: 'sync' },
-    )
-    watch(deps.sessionAlarm, keepSessionAlarm, { flush: 'sync' })
-    keep()
   }
 
   function read(key: string): unknown {
@@ -209,8 +184,26 @@ export function useRecovery(deps: RecoveryDeps) {
     }
   }
 
-  /** Takes up the record left by this window's previous page, if there is one. */
-  function takeUpRecord(): void {
+  /** Where the sequence of the record stands now, or null when it had none. */
+  function sequenceNow(sequence: SequenceRecord | null): SequenceTakenUp | null {
+    if (!sequence) return null
+    const before = sequence.remainingSeconds
+    if (sequence.paused) {
+      return { seconds: before, paused: true, nextTickInMs: TICK_MS, shownBefore: before }
+    }
+    const since = clock.now().getTime() - sequence.writtenAt
+    const elapsed = since >= 0 && since <= RELOAD_MOST_MS ? since : 0
+    const nextTick = Math.min(TICK_MS, Math.max(0, sequence.nextTickInMs))
+    const now = sequenceAfter(before, nextTick, elapsed)
+    return {
+      seconds: now.seconds,
+      paused: false,
+      nextTickInMs: now.nextTickInMs,
+      shownBefore: before,
+    }
+  }
+
+  function takeUp(): void {
     const found = read(CONSOLE_RECORD_KEY)
     if (found === null) return
     if (!isRecord(found)) {
@@ -218,31 +211,36 @@ export function useRecovery(deps: RecoveryDeps) {
       return
     }
     // The window kept its layout and always-on-top through the reload; the page follows it.
-    const index = modeList.indexOf(found.mode)
-    deps.knobAngle.value += knobDelta(deps.knobAngle.value, index)
-    deps.modeIndex.value = index
-    deps.entryBuffer.value = found.entry
-    deps.compactMode.value = found.compact
-    deps.alwaysOnTop.value = found.alwaysOnTop
-    deps.beepsEnabled.value = found.beeps
-    deps.uiSoundsEnabled.value = found.uiSounds
-    deps.loopAlarm.value = found.loopAlarm
-    const alarm = read(SESSION_ALARM_KEY)
-    if (isStoredAlarm(alarm)) deps.restoreSessionAlarm(alarm)
-
-    const sequence = found.sequence
-    if (!sequence) return
-    const before = sequence.remainingSeconds
-    if (sequence.paused) {
-      deps.takeUpSequence(before, true, TICK_MS, before)
-      return
-    }
-    const since = clock.now().getTime() - sequence.writtenAt
-    const elapsed = since >= 0 && since <= RELOAD_MOST_MS ? since : 0
-    const nextTick = Math.min(TICK_MS, Math.max(0, sequence.nextTickInMs))
-    const now = sequenceAfter(before, nextTick, elapsed)
-    deps.takeUpSequence(now.seconds, false, now.nextTickInMs, before)
+    modes.restore(found)
+    entry.restore(found)
+    windowModes.restore(found)
+    cues.restore(found)
+    const sound = read(SESSION_ALARM_KEY)
+    alarm.restore(found, isStoredAlarm(sound) ? sound : null)
+    const sequence = sequenceNow(found.sequence)
+    if (sequence) countdown.restore(sequence)
   }
 
-  return { keepRecord, takeUpRecord }
+  // A page loaded again after its engine ended goes on where the last one stood.
+  takeUp()
+  // From now on every change that matters is written at once, before anything can end the page;
+  // a running sequence at each tick, with the wall-clock moment of writing.
+  watch(
+    [
+      countdown.sequenceActive,
+      countdown.sequencePaused,
+      countdown.remainingSeconds,
+      modes.currentMode,
+      entry.entryBuffer,
+      windowModes.compactMode,
+      windowModes.alwaysOnTop,
+      cues.beepsEnabled,
+      cues.uiSoundsEnabled,
+      alarm.loopAlarm,
+    ],
+    keep,
+    { flush: 'sync' },
+  )
+  watch(alarm.sessionAlarm, keepSessionAlarm, { flush: 'sync' })
+  keep()
 }

@@ -1,5 +1,6 @@
-import { ref } from 'vue'
+import { readonly, ref } from 'vue'
 import type { HostPort, MonitorInfo } from '../ports/console-ports'
+import type { ConsoleRecord } from './recovery'
 
 export const FULL_SIZE = { width: 640, height: 780 } as const
 export const COMPACT_SIZE = { width: 320, height: 160 } as const
@@ -131,10 +132,16 @@ export function useWindowModes({ host, logEvent, playSwitch, playSwitch2 }: Wind
   const startDragging = (): void => ignoreFailure(() => host.startDragging())
   const toggleMaximize = (): void => ignoreFailure(() => host.toggleMaximize())
 
+  /** The layout and always-on-top that the window kept through a reload of its page. */
+  function restore(record: Pick<ConsoleRecord, 'compact' | 'alwaysOnTop'>): void {
+    compactMode.value = record.compact
+    alwaysOnTop.value = record.alwaysOnTop
+  }
+
   return {
-    compactMode,
-    settingsOpen,
-    alwaysOnTop,
+    compactMode: readonly(compactMode),
+    settingsOpen: readonly(settingsOpen),
+    alwaysOnTop: readonly(alwaysOnTop),
     setCompactMode,
     minimizeToTray,
     toggleAlwaysOnTop,
@@ -144,5 +151,6 @@ export function useWindowModes({ host, logEvent, playSwitch, playSwitch2 }: Wind
     hideWindow,
     startDragging,
     toggleMaximize,
+    restore,
   }
 }

@@ -19,6 +19,22 @@ describe('teardown with the owning effect scope', () => {
     expect(f.player('alarm').pauses).toBe(0)
   })
 
+  it('leaves no watcher or timer behind, also of those made after the window was shown again', async () => {
+    const f = createConsole()
+    f.presence.set(false, false)
+    await vi.advanceTimersByTimeAsync(0)
+    f.presence.set(true, true)
+    await vi.advanceTimersByTimeAsync(500)
+    f.c.pressDigit('5') // the readout waits for its second to pass before it writes
+    await vi.advanceTimersByTimeAsync(0)
+    const said = f.c.displayReadout.value
+    f.scope.stop()
+    expect(vi.getTimerCount()).toBe(0)
+    f.c.pressDigit('7')
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(f.c.displayReadout.value).toBe(said)
+  })
+
   it('is required: made outside one, nothing could ever stop its tick', () => {
     const { ports } = createConsole()
     expect(() => useConsoleController(ports)).toThrow(/effect scope/)

@@ -9,7 +9,7 @@ import {
   typeEntry,
 } from './fakes'
 import { CONSOLE_RECORD_KEY, SESSION_ALARM_KEY } from '../../src/controller/recovery'
-import { DEFAULT_ALARM_NAME, SESSION_ALARM_MOST_CHARS } from '../../src/controller/sounds'
+import { DEFAULT_ALARM_NAME, SESSION_ALARM_MOST_CHARS } from '../../src/controller/alarm'
 
 /** An idle console's record with every setting as at start-up. */
 const settledRecord = {
@@ -239,7 +239,7 @@ describe('recovery after the page is loaded again', () => {
         f.c.toggleBeeps()
         f.c.toggleUiSounds()
         f.c.toggleLoopAlarm()
-        await f.c.loadAlarmFile([fakeFile('bell.wav')])
+        await f.c.loadAlarmFile(fakeFile('bell.wav'))
       },
       500,
       { storageLasts: false },
@@ -258,14 +258,14 @@ describe('recovery after the page is loaded again', () => {
       'data:audio/wav;base64,' + 'A'.repeat(SESSION_ALARM_MOST_CHARS),
     )
     const cases = [
-      (f: ReturnType<typeof createConsole>) => f.c.loadAlarmFile([huge]),
+      (f: ReturnType<typeof createConsole>) => f.c.loadAlarmFile(huge),
       async (f: ReturnType<typeof createConsole>) => {
-        await f.c.loadAlarmFile([fakeFile('bell.wav')])
+        await f.c.loadAlarmFile(fakeFile('bell.wav'))
         f.c.resetAlarmSound()
       },
       async (f: ReturnType<typeof createConsole>) => {
         ;(f.ports.session as ReturnType<typeof createFakeStorage>).failWrites(SESSION_ALARM_KEY)
-        await f.c.loadAlarmFile([fakeFile('bell.wav')])
+        await f.c.loadAlarmFile(fakeFile('bell.wav'))
         expect(warn).toHaveBeenCalledWith(
           'Session-only alarm not kept across a reload:',
           expect.any(DOMException),

@@ -176,7 +176,7 @@ describe('custom alarm sound', () => {
   it('is stored, named, played and logged', async () => {
     const f = createConsole()
     const file = fakeFile('Klaxon.wav')
-    await f.c.loadAlarmFile([file])
+    await f.c.loadAlarmFile(file)
     expect(f.storage.values.get('custom_alarm_data')).toBe(file.dataUrl)
     expect(f.storage.values.get('custom_alarm_name')).toBe('Klaxon.wav')
     expect(f.c.alarmSoundName.value).toBe('Klaxon.wav')
@@ -185,19 +185,10 @@ describe('custom alarm sound', () => {
     expect(f.journal).toEqual([])
   })
 
-  it("takes the file from the chooser's change event", async () => {
-    const f = createConsole()
-    const file = fakeFile('bell.ogg')
-    await f.c.loadAlarmFile({ target: { files: [file] } } as unknown as Event)
-    expect(f.c.alarmSoundName.value).toBe('bell.ogg')
-    await f.c.loadAlarmFile({ target: { files: [] } } as unknown as Event)
-    expect(f.c.alarmSoundName.value).toBe('bell.ogg')
-  })
-
   it('a file that cannot be read changes nothing', async () => {
     const f = createConsole()
     f.ports.files.readAsDataUrl = () => Promise.reject(new Error('unreadable'))
-    await f.c.loadAlarmFile([fakeFile('x.wav')])
+    await f.c.loadAlarmFile(fakeFile('x.wav'))
     expect(f.c.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
     expect(messages(f.c)).toHaveLength(2)
   })
@@ -213,7 +204,7 @@ describe('custom alarm sound', () => {
         storage: { custom_alarm_data: 'data:audio/wav;base64,T0xE', custom_alarm_name: 'old.wav' },
       })
       f.storage.failWrites(failingKey, (value) => value !== 'data:audio/wav;base64,T0xE')
-      await f.c.loadAlarmFile([fakeFile('huge.wav')])
+      await f.c.loadAlarmFile(fakeFile('huge.wav'))
       expect(warn).toHaveBeenCalledWith(
         'Storage Quota Exceeded, falling back to Blob URL',
         expect.any(DOMException),
@@ -230,7 +221,7 @@ describe('custom alarm sound', () => {
 
   it('with storage that lasts for this run only, is session only as when the storage refuses it', async () => {
     const f = createConsole({ storageLasts: false })
-    await f.c.loadAlarmFile([fakeFile('bell.wav')])
+    await f.c.loadAlarmFile(fakeFile('bell.wav'))
     expect(f.c.alarmSoundName.value).toBe('bell.wav (Session Only)')
     expect(f.player('alarm').src).toMatch(/^blob:/)
     expect(messages(f.c).at(-1)).toBe('ALARM LOADED (SESSION ONLY): BELL.WAV')
@@ -251,7 +242,7 @@ describe('custom alarm sound', () => {
       if (key === 'custom_alarm_data' && writes.length > 1) throw new Error('quota')
       setItem(key, value)
     }
-    await f.c.loadAlarmFile([fakeFile('new.wav')])
+    await f.c.loadAlarmFile(fakeFile('new.wav'))
     expect(f.storage.values.size).toBe(0)
     expect(f.c.alarmSoundName.value).toBe('new.wav (Session Only)')
   })
@@ -260,7 +251,7 @@ describe('custom alarm sound', () => {
     silenceConsole()
     const f = createConsole()
     f.storage.failWrites('custom_alarm_name')
-    await f.c.loadAlarmFile([fakeFile('new.wav')])
+    await f.c.loadAlarmFile(fakeFile('new.wav'))
     expect(f.storage.values.size).toBe(0)
   })
 
@@ -270,7 +261,7 @@ describe('custom alarm sound', () => {
     f.c.alarmFileInput.value = input
     f.c.chooseAlarmSound()
     expect(input.click).toHaveBeenCalledOnce()
-    await f.c.loadAlarmFile([fakeFile('Klaxon.wav')])
+    await f.c.loadAlarmFile(fakeFile('Klaxon.wav'))
     f.journal.length = 0
     f.c.resetAlarmSound()
     expect(f.journal).toEqual(['switch_2'])

@@ -75,7 +75,7 @@ describe('restore at start', () => {
 
   it('a custom sound stored in one run is restored in the next', async () => {
     const first = createConsole()
-    await first.c.loadAlarmFile([fakeFile('bell.wav', 'data:audio/wav;base64,QkVMTA==')])
+    await first.c.loadAlarmFile(fakeFile('bell.wav', 'data:audio/wav;base64,QkVMTA=='))
     const next = createConsole({ storage: Object.fromEntries(first.storage.values) })
     expect(next.c.alarmSoundName.value).toBe('bell.wav')
     expect(next.player('alarm').src).toBe('data:audio/wav;base64,QkVMTA==')

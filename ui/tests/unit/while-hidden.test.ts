@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { computed, effectScope, ref, shallowRef, watchEffect } from 'vue'
-import { holdWhileHidden } from '../../src/views/page-state'
+import { holdWhileHidden } from '../../src/controller/while-hidden'
 import { createConsole, typeEntry } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())

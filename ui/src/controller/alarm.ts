@@ -1,0 +1,149 @@
+import { readonly, ref, shallowRef } from 'vue'
+import type {
+  AlarmFileInput,
+  AudioFactory,
+  ChosenFile,
+  FileReading,
+  SoundSources,
+} from '../ports/console-ports'
+import { startPlayback, type Cues } from './cues'
+import type { ConsoleRecord } from './recovery'
+import type { StoredAlarm, StoredSettings } from './stored-settings'
+
+export const DEFAULT_ALARM_NAME = 'Default Alarm (alarm.wav)'
+export const SESSION_ONLY_SUFFIX = ' (Session Only)'
+/**
+ * The longest session-only sound (as a data URL) kept to outlast a reload of the page: the
+ * window's session store holds 5 MiB per origin beside the console's record, and a larger sound
+ * is not held in memory a second time for it.
+ */
+export const SESSION_ALARM_MOST_CHARS = 2 * 1024 * 1024
+
+interface AlarmDeps {
+  createAudio: AudioFactory
+  sounds: SoundSources
+  files: FileReading
+  settings: StoredSettings
+  cues: Pick<Cues, 'playSwitch' | 'playSwitch2'>
+  logEvent: (message: string) => void
+}
+
+/**
+ * The alarm: its player, rung and silenced by the countdown and looped by us, the loop switch, and
+ * the custom sound with its name. Made with the stored sound and loop switch in place.
+ */
+export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent }: AlarmDeps) {
+  const loopAlarm = ref(true)
+  const alarmSoundName = ref(DEFAULT_ALARM_NAME)
+  const alarmFileInput = shallowRef<AlarmFileInput | null>(null)
+  /** A session-only sound small enough to outlast a reload of the page: its name and data URL. */
+  const sessionAlarm = shallowRef<StoredAlarm | null>(null)
+  // From ring() until silence(): the console's Ringing state, as the player hears of it.
+  let ringing = false
+
+  const alarmAudio = createAudio(sounds.alarm)
+  // Looping is ours (onAlarmEnded), so the switch is read at the end of each play-through.
+  alarmAudio.loop = false
+  alarmAudio.onEnded(onAlarmEnded)
+
+  const stored = settings.readCustomAlarm()
+  if (stored) {
+    alarmSoundName.value = stored.name
+    alarmAudio.src = stored.data
+  }
+  const storedLoop = settings.readLoopAlarm()
+  if (storedLoop !== null) loopAlarm.value = storedLoop
+
+  /** Expiry in alarm mode: played from where it stands, at its own volume. */
+  function ring(): void {
+    ringing = true
+    startPlayback(alarmAudio, 'Alarm baslatma hatasi:')
+  }
+
+  function silence(): void {
+    ringing = false
+    alarmAudio.pause()
+    alarmAudio.currentTime = 0
+  }
+
+  function onAlarmEnded(): void {
+    // The end of a play-through can already be queued when the alarm is silenced; it must not
+    // start the alarm again behind a console that no longer rings.
+    if (!ringing || !loopAlarm.value) return
+    alarmAudio.currentTime = 0
+    startPlayback(alarmAudio, 'Alarm dongu tekrari basarisiz:')
+  }
+
+  function toggleLoopAlarm(): void {
+    loopAlarm.value = !loopAlarm.value
+    settings.storeLoopAlarm(loopAlarm.value)
+    cues.playSwitch()
+  }
+
+  function chooseAlarmSound(): void {
+    cues.playSwitch2()
+    alarmFileInput.value?.click()
+  }
+
+  /** The file chosen in the settings dialog, kept if the storage takes it, else for this run. */
+  async function loadAlarmFile(file: ChosenFile): Promise<void> {
+    let dataUrl: string
+    try {
+      dataUrl = await files.readAsDataUrl(file)
+    } catch {
+      return
+    }
+    if (settings.settingsKept) {
+      try {
+        settings.storeCustomAlarm(dataUrl, file.name)
+        alarmSoundName.value = file.name
+        alarmAudio.src = dataUrl
+        sessionAlarm.value = null
+        logEvent(`ALARM LOADED: ${file.name.toUpperCase()}`)
+        return
+      } catch (error) {
+        console.warn('Storage Quota Exceeded, falling back to Blob URL', error)
+      }
+    }
+    // For this run only: the storage refused the sound, or keeps nothing past this run.
+    alarmSoundName.value = file.name + SESSION_ONLY_SUFFIX
+    alarmAudio.src = files.createObjectUrl(file)
+    sessionAlarm.value =
+      dataUrl.length <= SESSION_ALARM_MOST_CHARS ? { name: file.name, data: dataUrl } : null
+    logEvent(`ALARM LOADED (SESSION ONLY): ${file.name.toUpperCase()}`)
+  }
+
+  function resetAlarmSound(): void {
+    cues.playSwitch2()
+    settings.removeCustomAlarm()
+    alarmSoundName.value = DEFAULT_ALARM_NAME
+    alarmAudio.src = sounds.alarm
+    sessionAlarm.value = null
+    logEvent('ALARM RESET TO DEFAULT.')
+    if (alarmFileInput.value) alarmFileInput.value.value = ''
+  }
+
+  /** The loop switch, and a session-only sound, as this window's page before a reload left them. */
+  function restore(record: Pick<ConsoleRecord, 'loopAlarm'>, kept: StoredAlarm | null): void {
+    loopAlarm.value = record.loopAlarm
+    if (!kept) return
+    sessionAlarm.value = kept
+    alarmSoundName.value = kept.name + SESSION_ONLY_SUFFIX
+    alarmAudio.src = kept.data
+  }
+
+  return {
+    loopAlarm: readonly(loopAlarm),
+    alarmSoundName: readonly(alarmSoundName),
+    alarmFileInput,
+    sessionAlarm: readonly(sessionAlarm),
+    toggleLoopAlarm,
+    chooseAlarmSound,
+    loadAlarmFile,
+    resetAlarmSound,
+    ring,
+    silence,
+    prepare: () => alarmAudio.prepare(),
+    restore,
+  }
+}
