@@ -28,14 +28,29 @@ class HiddenTick(DesktopTest):
     def test_tick_stays_at_one_second_while_hidden_and_the_display_catches_up_when_shown(self):
         self.desktop.start_tray_host()
         app, driver = self.start_countdeck(driven=True)
-        # While the page is hidden, the countdown's tick is its only timer of about a second (it
-        # asks each time for the rest of its second): record when such timers fire. Every change
-        # to the page is counted too, since a hidden page re-renders nothing.
+        # Each tick writes the console's record for a reload with the seconds left: record when
+        # those change, and to what, as the page counts them (a tick's timer may be shorter than a
+        # second after a late tick, or share its task with another timer). Every change to the page
+        # is counted too, since a hidden page re-renders nothing. Once asked, the page is kept busy
+        # for a moment, so that one tick comes late.
         driver.execute("""window.__ticks = [];
-            const realSetTimeout = window.setTimeout.bind(window);
-            window.setTimeout = (callback, ms, ...args) => realSetTimeout(ms > 900 && ms <= 1000
-                ? () => { window.__ticks.push(performance.now()); callback(...args); }
-                : callback, ms, ...args);
+            const setItem = Storage.prototype.setItem;
+            let last = null;
+            Storage.prototype.setItem = function (key, value) {
+                setItem.call(this, key, value);
+                const left = key === "console_record"
+                    ? JSON.parse(value).sequence?.remainingSeconds : undefined;
+                if (left === undefined || left === last) return;
+                last = left;
+                window.__ticks.push([performance.now(), left]);
+                if (!window.__stall) return;
+                window.__stall = false;
+                setTimeout(() => {
+                    const end = performance.now() + 700;
+                    while (performance.now() < end);
+                    window.__stalled = true;
+                }, 500);
+            };
             window.__changes = 0;
             new MutationObserver((records) => { window.__changes += records.length; })
                 .observe(document.body, { subtree: true, childList: true, characterData: true,
@@ -46,7 +61,7 @@ class HiddenTick(DesktopTest):
         wait_for(lambda: driver.execute("return document.visibilityState") == "hidden",
                  "the page to know it is hidden")
         hidden_at = driver.execute("return performance.now()")
-        ticks_now = lambda: [t for t in driver.execute("return window.__ticks") if t > hidden_at]
+        ticks_now = lambda: [t for t, _ in driver.execute("return window.__ticks") if t > hidden_at]
         wait_for(lambda: len(ticks_now()) >= 2, "two ticks while hidden", interval=0.5)
         changes_while_hidden = driver.execute("return window.__changes")
         shown_digits = driver.execute("return document.querySelector('.digits').textContent")
@@ -65,14 +80,18 @@ class HiddenTick(DesktopTest):
         self.assertEqual(driver.execute("return document.querySelector('.digits').textContent"),
                          shown_digits)
 
+        # A busy moment of the machine: a tick comes late, and the next is due sooner.
+        driver.execute("window.__stall = true")
+        wait_for(lambda: driver.execute("return window.__stalled === true"), "a late tick")
+
         # Shown again, the display shows the time the countdown has reached.
         self.assertEqual(driver.call("window.show"), ("ok", None))
         app.wait_for_window_state("shown", viewable=True)
 
         def caught_up():
-            state = driver.execute("""return [window.__ticks.length,
-                document.querySelector('.digits').textContent]""")
-            return state if state[1] == f"00:00:{60 - state[0]:02d}" else None
+            digits, left = driver.execute("""return [
+                document.querySelector('.digits').textContent, window.__ticks.at(-1)[1]]""")
+            return digits if digits == f"00:00:{left:02d}" else None
 
         wait_for(caught_up, "the display to show the time reached")
 
