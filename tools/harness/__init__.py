@@ -41,6 +41,18 @@ def free_port():
         return s.getsockname()[1]
 
 
+def process_names(pids):
+    """Each process's command name, for a report; a process gone meanwhile is left out."""
+    names = []
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                names.append(f"{pid} {comm.read().strip()}")
+        except OSError:
+            pass
+    return names
+
+
 def window_geometry(desktop, window):
     """Position, size and map state of an X window from the X server; None once it is gone."""
     text = desktop.run("xwininfo", "-id", window, check=False).stdout
@@ -185,15 +197,26 @@ class Countdeck:
     def wait_for_paint(self):
         """Waits until the page has painted the console's panel (the window's centre no longer
         shows the desktop), so its keyboard handlers are in place; answers that screenshot."""
-        info = self.window_info()
+        last = {}
 
         def painted():
+            # Read each time: the window is found by its title as soon as it exists, which can be
+            # before it is mapped and placed.
+            self.assert_running()
+            last["window"] = info = self.window_info()
+            if not info or not info["viewable"]:
+                return None
             shot = self.desktop.screenshot("console-window.png")
-            centre = self.desktop.pixel(shot, info["x"] + info["width"] // 2,
-                                        info["y"] + info["height"] // 2)
+            last["centre"] = centre = self.desktop.pixel(shot, info["x"] + info["width"] // 2,
+                                                         info["y"] + info["height"] // 2)
             return shot if centre != self.desktop.desktop_colour(shot) else None
 
-        return wait_for(painted, "the page to paint the console", interval=0.5)
+        try:
+            return wait_for(painted, "the page to paint the console", interval=0.5)
+        except AssertionError as timeout:
+            raise AssertionError(f"{timeout}; last seen {last}, processes below the program "
+                                 f"{process_names(descendants(self.process.pid))}:\n"
+                                 + self.stderr.text()) from None
 
     def tray_item_name(self):
         return tray_item_name(self.process.pid)
