@@ -1,7 +1,11 @@
 """The console window: how it appears, the page's window operations, refused and malformed
 page calls, and navigation locked to the page origin."""
 import http.server
+import os
 import re
+import shutil
+import subprocess
+import tempfile
 import threading
 import time
 import unittest
@@ -205,8 +209,9 @@ class StatusBulbLight(DesktopTest):
     def rgb(self, shot, x, y):
         return tuple(int(float(v)) for v in re.findall(r"[\d.]+", self.desktop.pixel(shot, x, y)))
 
-    def test_light_blinks_within_its_clip_and_is_taken_away(self):
-        self.desktop.start_tray_host()  # so that the page's hide hides the window
+    def show_white_light(self):
+        """Starts the console and shows a white square as the light, 20 pixels from (100, 100),
+        clipped at x = 110; waits until it blinks. Returns the app, the driver and `blinks`."""
         app, driver = self.start_countdeck(driven=True)
         info = app.wait_for_window_state("the console on screen", viewable=True)
         app.wait_for_paint()
@@ -214,16 +219,16 @@ class StatusBulbLight(DesktopTest):
             c.width = c.height = 40;  // 20 CSS pixels at scale 2
             const g = c.getContext('2d'); g.fillStyle = '#fff'; g.fillRect(0, 0, 40, 40);
             return c.toDataURL('image/png');""")
-        inside = (info["x"] + 105, info["y"] + 105)  # within the clip
+        self.inside = (info["x"] + 105, info["y"] + 105)  # within the clip
         outside = (info["x"] + 115, info["y"] + 105)  # on the picture, beyond the clip
-        page = self.desktop.screenshot("bulb-light-none.png")
-        under = self.rgb(page, *inside)[0]
+        self.page = self.desktop.screenshot("bulb-light-none.png")
+        under = self.rgb(self.page, *self.inside)[0]
 
         def blinks():
             # Full white, and down to a tenth of it over the page.
             seen = set()
             wait_for(lambda: seen.add(self.rgb(self.desktop.screenshot("bulb-light.png"),
-                                               *inside)[0]) or
+                                               *self.inside)[0]) or
                      (255 in seen and min(seen) <= round(0.1 * 255 + 0.9 * under) + 3),
                      "the light at its full and its lowest level", interval=0.05)
 
@@ -232,7 +237,12 @@ class StatusBulbLight(DesktopTest):
             "clipTop": 90, "clipWidth": 20, "clipHeight": 40}), ("ok", None))
         blinks()
         self.assertEqual(self.rgb(self.desktop.screenshot("bulb-light.png"), *outside),
-                         self.rgb(page, *outside))
+                         self.rgb(self.page, *outside))
+        return app, driver, blinks
+
+    def test_light_blinks_within_its_clip_and_is_taken_away(self):
+        self.desktop.start_tray_host()  # so that the page's hide hides the window
+        app, driver, blinks = self.show_white_light()
 
         # Hidden and shown again, the window's light blinks on.
         self.assertEqual(driver.call("window.hide"), ("ok", None))
@@ -242,9 +252,19 @@ class StatusBulbLight(DesktopTest):
         blinks()
 
         self.assertEqual(driver.call("status_bulb", {"show": False}), ("ok", None))
-        wait_for(lambda: self.rgb(self.desktop.screenshot("bulb-light.png"), *inside) ==
-                 self.rgb(page, *inside), "the light taken away")
+        wait_for(lambda: self.rgb(self.desktop.screenshot("bulb-light.png"), *self.inside) ==
+                 self.rgb(self.page, *self.inside), "the light taken away")
         # A picture the host cannot read is the page's error, and no light comes of it.
         self.assertEqual(driver.call("status_bulb", {
             "show": True, "image": "data:image/png;base64,UE5HIQ==", "scale": 1, "left": 0,
             "top": 0, "clipLeft": 0, "clipTop": 0, "clipWidth": 10, "clipHeight": 10})[0], "error")
+
+    def test_light_lies_where_the_page_says_on_a_right_to_left_desktop(self):
+        # A Hebrew locale of the test's own (LOCPATH) turns GTK's widgets right to left; the page
+        # and its coordinates stay left to right.
+        locales = tempfile.mkdtemp(prefix="countdeck-locale-")
+        self.addCleanup(shutil.rmtree, locales)
+        subprocess.run(["localedef", "-i", "he_IL", "-c", "-f", "UTF-8",
+                        os.path.join(locales, "he_IL.UTF-8")], check=True, capture_output=True)
+        self.desktop.env.update(LOCPATH=locales, LC_ALL="he_IL.UTF-8")
+        self.show_white_light()
