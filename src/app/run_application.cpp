@@ -111,6 +111,19 @@ void UseSystemAllocatorInEngine() {
   g_setenv("Malloc", "1", TRUE);
 }
 
+// Two settings of the script engine for the one page it runs, which it would otherwise size for the
+// pages of the open web; each held a countdown shown from growing the web process by megabytes that
+// it kept afterwards. Its collection cycle: it collected the console's heap (about 5 MB alive) only
+// after half an hour, at 12 MB; collected after 2 MB of new objects, the heap stays near its live
+// size, at a few milliseconds a collection every few minutes. Its fastest tier: about 1500 ticks
+// in, it compiled the page's hottest code once more for speed, and the compiler's 3 MB of working
+// memory stayed with its thread; a page that runs once a second has no use for that tier. Values
+// the user set are kept. Done before any thread exists; the web process inherits them.
+void SizeScriptEngineForOnePage() {
+  g_setenv("JSC_largeHeapSize", "2097152", FALSE);
+  g_setenv("JSC_useFTLJIT", "false", FALSE);
+}
+
 // The page is drawn without the GPU (the view's acceleration policy is "never"), yet GTK asks GLX
 // for its visuals when the display opens, and the engine asks EGL for a render device and for
 // buffer sharing when it starts its web process. Each loads the GL driver and its code generator
@@ -235,6 +248,7 @@ class AwakeAndWatching final : public platform::StayAwake {
 int run_application() {
   CloseEngineInspectors();
   UseSystemAllocatorInEngine();
+  SizeScriptEngineForOnePage();
   KeepGpuOutOfHost();
   Application app;
   app.external_links = true;

@@ -34,9 +34,13 @@ class Sandbox(DesktopTest):
             self.assertNotEqual(os.readlink(f"/proc/{web}/ns/{namespace}"),
                                 os.readlink(f"/proc/self/ns/{namespace}"), namespace)
         self.assertIsNone(app.stderr.find("sandbox cannot start"), app.stderr.text())
-        # Through the sandbox, the engine's allocator in the web process is the system's.
+        # Through the sandbox, the engine's allocator in the web process is the system's, its script
+        # heap is collected after 2 MB of new objects and its fastest tier is off.
         with open(f"/proc/{web}/environ", "rb") as environ:
-            self.assertIn(b"Malloc=1", environ.read().split(b"\0"))
+            settings = environ.read().split(b"\0")
+        self.assertIn(b"Malloc=1", settings)
+        self.assertIn(b"JSC_largeHeapSize=2097152", settings)
+        self.assertIn(b"JSC_useFTLJIT=false", settings)
 
 
     def test_a_sandbox_check_that_never_ends_is_given_up_and_the_window_shows(self):
