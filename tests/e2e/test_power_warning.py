@@ -8,7 +8,6 @@ import subprocess
 import time
 import unittest
 
-import test_tray  # its tray calls; as a module, so its tests are not run again here
 from harness import HERE, SYSTEM_PYTHON, DesktopTest, LineReader, wait_for
 from test_engine import kill_web_process, web_processes
 
@@ -107,7 +106,7 @@ class PowerWarning(DesktopTest):
         notifications = self.start_notification_service()
         app, _, _ = self.start_hidden_shutdown_countdown()
         shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
-        test_tray.TrayIcon.click_menu(self, app, test_tray.TrayIcon.menu_ids(self, app)["Exit"])
+        app.click_tray_menu("Exit")
         self.assertEqual(app.wait_for_exit(), 0, app.stderr.text())
         closed = wait_for(lambda: self.calls(notifications, "close"), "the warning taken back")
         self.assertEqual([record["id"] for record in closed], [shown["id"]])

@@ -4,7 +4,6 @@ TRAY, back from the tray, Exit from the tray menu. Any sanitizer report fails it
 import re
 import unittest
 
-import test_tray  # its tray calls; as a module, so its tests are not run again here
 from harness import DesktopTest, wait_for
 
 # What a sanitizer writes when it finds a fault (it also ends the program).
@@ -25,10 +24,10 @@ class WholeUse(DesktopTest):
 
         driver.click('button[title="Minimize to Tray"]')
         app.wait_for_window_state("hidden in the tray", viewable=False, width=320, height=160)
-        test_tray.TrayIcon.item_call(self, app, "Activate", 1700, 1045)
+        self.desktop.click_tray_icon(app.process.pid, 1700, 1045)
         app.wait_for_window_state("shown next to the icon", viewable=True)
 
-        test_tray.TrayIcon.click_menu(self, app, test_tray.TrayIcon.menu_ids(self, app)["Exit"])
+        app.click_tray_menu("Exit")
         self.assertEqual(app.wait_for_exit(), 0, app.stderr.text())
         self.assertIsNone(app.stderr.find(REPORT), app.stderr.text())
         # Nothing the page reported either: a sound still playing at exit ends as stopped.

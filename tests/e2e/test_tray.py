@@ -5,8 +5,6 @@ import unittest
 from harness import (
     SCREEN, TITLE, TRAY_ITEM_INTERFACE, TRAY_ITEM_PATH, Countdeck, DesktopTest, wait_for)
 
-MENU_PATH = "/MenuBar"
-
 
 class TrayIcon(DesktopTest):
     def setUp(self):
@@ -23,19 +21,6 @@ class TrayIcon(DesktopTest):
         return self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
                                 "--object-path", TRAY_ITEM_PATH, "--method",
                                 f"{TRAY_ITEM_INTERFACE}.{method}", "--", *map(str, args)).stdout
-
-    def menu_ids(self, app):
-        layout = self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
-                                  "--object-path", MENU_PATH, "--method",
-                                  "com.canonical.dbusmenu.GetLayout", "--", "0", "-1",
-                                  "@as []").stdout
-        return {label: int(item_id)
-                for item_id, label in re.findall(r"<\((\d+), \{'label': <'([^']*)'>", layout)}
-
-    def click_menu(self, app, item_id):
-        self.desktop.run("gdbus", "call", "--session", "--dest", app.tray_item_name(),
-                         "--object-path", MENU_PATH, "--method", "com.canonical.dbusmenu.Event",
-                         "--", str(item_id), "clicked", "<int32 0>", "0")
 
     def test_item_properties_as_a_tray_host_reads_them(self):
         app = self.start_registered()
@@ -56,7 +41,8 @@ class TrayIcon(DesktopTest):
 
     def test_menu_has_its_two_items_in_order(self):
         app = self.start_registered()
-        self.assertEqual(list(self.menu_ids(app)), ["Open Compact Unit", "Exit"])
+        self.assertEqual(list(self.desktop.tray_menu_items(app.process.pid)),
+                         ["Open Compact Unit", "Exit"])
 
     def test_activate_hides_then_shows_next_to_the_point(self):
         app = self.start_registered()
@@ -86,11 +72,11 @@ class TrayIcon(DesktopTest):
 
     def test_show_goes_to_corner_then_next_to_right_clicked_icon(self):
         app = self.start_registered()
-        self.click_menu(app, self.menu_ids(app)["Open Compact Unit"])
+        app.click_tray_menu("Open Compact Unit")
         app.wait_for_window_state("at the corner", viewable=True, x=SCREEN[0] - 340,
                                   y=SCREEN[1] - 220)
         self.item_call(app, "ContextMenu", 1700, 5)
-        self.click_menu(app, self.menu_ids(app)["Open Compact Unit"])
+        app.click_tray_menu("Open Compact Unit")
         app.wait_for_window_state("below the icon at the top", x=1540, y=15)
 
     def test_two_starts_give_two_programs_each_with_window_and_icon(self):
@@ -106,7 +92,7 @@ class TrayIcon(DesktopTest):
 
     def test_exit_ends_the_program_with_status_zero(self):
         app = self.start_registered()
-        self.click_menu(app, self.menu_ids(app)["Exit"])
+        app.click_tray_menu("Exit")
         self.assertEqual(app.wait_for_exit(), 0)
         self.assertEqual(self.desktop.power_commands(), [])
 

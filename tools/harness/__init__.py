@@ -221,6 +221,9 @@ class Countdeck:
     def tray_item_name(self):
         return tray_item_name(self.process.pid)
 
+    def click_tray_menu(self, label):
+        self.desktop.click_tray_menu(self.process.pid, label)
+
     def wait_for_exit(self):
         wait_for(lambda: self.process.poll() is not None, "countdeck to end")
         return self.process.returncode

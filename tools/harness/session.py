@@ -8,6 +8,7 @@ together with the helper processes it started itself; nothing is found by name.
 """
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -19,6 +20,7 @@ WINDOW_TITLE = "VXT-52 Control Unit"
 # The program's tray icon on the session bus.
 TRAY_ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 TRAY_ITEM_PATH = "/StatusNotifierItem"
+TRAY_MENU_PATH = "/MenuBar"
 FAKE_POWER_COMMANDS = ("systemctl", "shutdown", "rundll32.exe")
 FAKE_POWER_COMMAND = """#!/bin/sh
 # Records how it was called instead of acting.
@@ -296,6 +298,21 @@ class DesktopSession:
         self.run("gdbus", "call", "--session", "--dest", tray_item_name(pid), "--object-path",
                  TRAY_ITEM_PATH, "--method", f"{TRAY_ITEM_INTERFACE}.Activate", "--", str(x),
                  str(y))
+
+    def tray_menu_items(self, pid):
+        """The program's tray menu as a tray host reads it: each item's label and id."""
+        layout = self.run("gdbus", "call", "--session", "--dest", tray_item_name(pid),
+                          "--object-path", TRAY_MENU_PATH, "--method",
+                          "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []").stdout
+        return {label: int(item_id)
+                for item_id, label in re.findall(r"<\((\d+), \{'label': <'([^']*)'>", layout)}
+
+    def click_tray_menu(self, pid, label):
+        """A click on the tray menu's item of that label, as a tray host passes it on."""
+        item_id = self.tray_menu_items(pid)[label]
+        self.run("gdbus", "call", "--session", "--dest", tray_item_name(pid), "--object-path",
+                 TRAY_MENU_PATH, "--method", "com.canonical.dbusmenu.Event", "--", str(item_id),
+                 "clicked", "<int32 0>", "0")
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
