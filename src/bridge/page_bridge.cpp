@@ -46,7 +46,7 @@ Result<const CommandHandler*> CheckMessage(const PageBridgeContext& context, con
                                                caller.webview_label, caller.origin);
   if (!decision.allowed)
     return std::unexpected(decision.error);
-  return handler;
+  return nullptr;  // a window call, granted
 }
 
 Reply RunWindowCall(const PageBridgeContext& context, const Caller& caller,

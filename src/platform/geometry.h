@@ -6,6 +6,14 @@
 
 namespace countdeck::platform {
 
+// A part of the screen in physical pixels.
+struct ScreenArea {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 // A monitor in physical pixels, with its scale factor (physical pixels per logical pixel).
 struct Monitor {
   std::int32_t x = 0;

@@ -4,6 +4,8 @@
 namespace countdeck::tray {
 namespace {
 
+using platform::ScreenArea;
+
 // 64-bit, so an area at the far end of the coordinate space cannot wrap around.
 std::int64_t FarEdge(std::int32_t origin, std::uint32_t extent) {
   return std::int64_t{origin} + std::int64_t{extent};

@@ -1,26 +1,16 @@
 // The tray icon's rectangle, from the point where a tray host says its icon was clicked.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/geometry.h"
 
 namespace countdeck::tray {
-
-// A part of the screen in physical pixels.
-struct ScreenArea {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 // A tray host passes on the pointer's place on the icon, not the icon's extent. A point in a panel
 // along the top or bottom edge of its monitor (between the work area, which the panels leave to
 // windows, and the monitor's edge) stands for that panel's strip: the rectangle spans from the
 // work area's edge to the monitor's, so the unit goes beside the panel instead of over part of
 // it. Anywhere else the rectangle is the point itself.
-platform::TrayRect IconRectAt(platform::PhysicalPosition point, const ScreenArea& monitor,
-                              const ScreenArea& work_area);
+platform::TrayRect IconRectAt(platform::PhysicalPosition point, const platform::ScreenArea& monitor,
+                              const platform::ScreenArea& work_area);
 
 }  // namespace countdeck::tray

@@ -11,6 +11,7 @@ namespace {
 
 using platform::PhysicalPosition;
 using platform::PhysicalSize;
+using platform::ScreenArea;
 
 constexpr ScreenArea kMonitor{0, 0, 1920, 1080};
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/gtk/focus_time.h"
+#include "platform/gtk/monitor_area.h"
 
 namespace countdeck::platform::gtk {
 namespace {
@@ -14,14 +15,6 @@ GObjectPtr<GdkPixbuf> IconPixbuf(const WindowIcon& icon) {
   g_autoptr(GBytes) pixels = g_bytes_new(icon.rgba.data(), icon.rgba.size());
   return AdoptRef(gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
                                             icon.height, icon.width * 4));
-}
-
-Monitor ToMonitor(GdkMonitor* monitor) {
-  GdkRectangle area;
-  gdk_monitor_get_geometry(monitor, &area);
-  const int scale = gdk_monitor_get_scale_factor(monitor);
-  return Monitor{area.x * scale, area.y * scale, static_cast<std::uint32_t>(area.width * scale),
-                 static_cast<std::uint32_t>(area.height * scale), static_cast<double>(scale)};
 }
 
 int Round(double v) {

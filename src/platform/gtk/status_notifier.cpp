@@ -14,6 +14,7 @@
 
 #include "config/config.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/monitor_area.h"
 #include "tray/icon_pixels.h"
 #include "tray/icon_rect.h"
 
@@ -53,11 +54,6 @@ GVariant* NoPixmaps() {
   return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
 }
 
-tray::ScreenArea Physical(const GdkRectangle& area, int scale) {
-  return {area.x * scale, area.y * scale, static_cast<std::uint32_t>(area.width * scale),
-          static_cast<std::uint32_t>(area.height * scale)};
-}
-
 // The tray reports a point, not the icon's extent: the rectangle comes from that point and the
 // work area of the monitor under it.
 TrayRect IconRectOnScreen(std::int32_t x, std::int32_t y) {
@@ -65,15 +61,10 @@ TrayRect IconRectOnScreen(std::int32_t x, std::int32_t y) {
   if (GdkDisplay* display = gdk_display_get_default()) {
     for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
       GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-      const int scale = gdk_monitor_get_scale_factor(monitor);
-      GdkRectangle geometry;
-      GdkRectangle work_area;
-      gdk_monitor_get_geometry(monitor, &geometry);
-      gdk_monitor_get_workarea(monitor, &work_area);
-      const tray::ScreenArea area = Physical(geometry, scale);
+      const ScreenArea area = MonitorArea(monitor);
       if (x >= area.x && y >= area.y && x - area.x < static_cast<std::int64_t>(area.width) &&
           y - area.y < static_cast<std::int64_t>(area.height)) {
-        return tray::IconRectAt(point, area, Physical(work_area, scale));
+        return tray::IconRectAt(point, area, WorkArea(monitor));
       }
     }
   }
