@@ -1,6 +1,6 @@
 """While a sequence runs, the console keeps the machine from suspending for idleness: the desktop
 portal's Inhibit (suspend flag), withdrawn on pause, abort, the end of the sequence and exit; where
-no portal runs, logind's idle inhibitor (both fakes here)."""
+no portal runs or its desktop refuses, logind's idle inhibitor (both fakes here)."""
 import unittest
 
 from harness import DesktopTest, wait_for
@@ -56,6 +56,19 @@ class StayAwake(DesktopTest):
         driver.press_keys("q")
         wait_for(lambda: self.calls(logind, "released"), "the inhibitor let go")
         app.assert_running()
+
+    def test_a_desktop_that_refuses_leaves_it_to_logind(self):
+        # Such a portal takes the call and answers its request with a failure right after.
+        portal = self.start_portal(refuse=True)
+        logind = self.start_logind()
+        app, driver = self.start_countdeck(driven=True)
+        driver.press_keys("9", "0", "Enter")
+        wait_for(lambda: self.calls(portal, "inhibit"), "the portal asked")
+        inhibit = wait_for(lambda: self.calls(logind, "inhibit"), "logind's inhibitor")[0]
+        self.assertEqual((inhibit["what"], inhibit["mode"]), ("idle", "block"))
+        driver.press_keys("q")
+        wait_for(lambda: self.calls(logind, "released"), "the inhibitor let go")
+        self.assertEqual(self.calls(portal, "close"), [])  # a refused request has nothing to close
 
 
 if __name__ == "__main__":

@@ -339,9 +339,10 @@ class DesktopTest(unittest.TestCase):
         self.desktop.start_system_bus()
         return self.start_fake_service("fake_logind.py", "--answer", answer)
 
-    def start_portal(self):
-        """A fake desktop portal with the Inhibit interface on the session bus."""
-        return self.start_fake_service("fake_portal.py")
+    def start_portal(self, refuse=False):
+        """A fake desktop portal with the Inhibit interface on the session bus; `refuse`: one that
+        answers every Inhibit with a failed Response."""
+        return self.start_fake_service("fake_portal.py", *(["--refuse"] if refuse else []))
 
     @staticmethod
     def calls(output, kind):

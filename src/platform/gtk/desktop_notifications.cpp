@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "platform/gtk/bus_subscription.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace countdeck::platform::gtk {
@@ -39,8 +40,7 @@ class DesktopNotifications : public DesktopWarnings {
 
   ~DesktopNotifications() override {
     g_cancellable_cancel(cancellable_.get());
-    if (bus_ && signals_id_ != 0)
-      g_dbus_connection_signal_unsubscribe(bus_.get(), signals_id_);
+    signals_.End();
     Withdraw();
     // The program ends right after this: a close only queued would go with it, and the warning
     // of a power action that will not come would stay on the desktop.
@@ -102,9 +102,8 @@ class DesktopNotifications : public DesktopWarnings {
     if (bus == nullptr)
       return std::unexpected(std::string("no D-Bus session bus: ") + error->message);
     bus_ = AdoptRef(bus);
-    signals_id_ = g_dbus_connection_signal_subscribe(
-        bus_.get(), kNotificationsService, kNotificationsInterface, nullptr, kNotificationsPath,
-        nullptr, G_DBUS_SIGNAL_FLAGS_NONE, OnSignal, this, nullptr);
+    signals_ = BusSubscription(bus_.get(), kNotificationsService, kNotificationsInterface, nullptr,
+                               kNotificationsPath, OnSignal, this);
     return {};
   }
 
@@ -193,7 +192,7 @@ class DesktopNotifications : public DesktopWarnings {
   std::string icon_name_;
   GObjectPtr<GDBusConnection> bus_;
   GObjectPtr<GCancellable> cancellable_ = AdoptRef(g_cancellable_new());
-  guint signals_id_ = 0;
+  BusSubscription signals_;
   unsigned serial_ = 0;
   Shown shown_;
 };

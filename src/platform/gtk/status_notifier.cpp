@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "platform/gtk/bus_subscription.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/monitor_area.h"
 #include "tray/icon_pixels.h"
@@ -141,8 +142,7 @@ class StatusNotifier : public TrayIcon {
   ~StatusNotifier() override {
     if (watch_id_ != 0)
       g_bus_unwatch_name(watch_id_);
-    if (host_signals_id_ != 0)
-      g_dbus_connection_signal_unsubscribe(bus_.get(), host_signals_id_);
+    host_signals_.End();
     if (owner_id_ != 0)
       g_bus_unown_name(owner_id_);
     if (object_id_ != 0)
@@ -173,9 +173,8 @@ class StatusNotifier : public TrayIcon {
     owner_id_ =
         g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                      OnNameAcquired, nullptr, this, nullptr);
-    host_signals_id_ = g_dbus_connection_signal_subscribe(
-        bus_.get(), nullptr, kWatcherInterface, nullptr, kWatcherPath, nullptr,
-        G_DBUS_SIGNAL_FLAGS_NONE, OnWatcherSignal, this, nullptr);
+    host_signals_ = BusSubscription(bus_.get(), nullptr, kWatcherInterface, nullptr, kWatcherPath,
+                                    OnWatcherSignal, this);
     return {};
   }
 
@@ -334,7 +333,7 @@ class StatusNotifier : public TrayIcon {
   guint object_id_ = 0;
   guint owner_id_ = 0;
   guint watch_id_ = 0;
-  guint host_signals_id_ = 0;
+  BusSubscription host_signals_;
   bool registered_ = false;
   bool host_present_ = false;
 };
