@@ -1,6 +1,7 @@
 """Before arming a power sequence the console asks the system (logind on the system bus, here a
 fake on a private bus) whether the action may run: "no" refuses with a line in the log,
 "challenge" arms and says authorisation will be needed."""
+import time
 import unittest
 
 from harness import DesktopTest, wait_for
@@ -32,6 +33,20 @@ class PowerPermission(DesktopTest):
         self.assertEqual([c["call"] for c in self.calls(logind, "CanReboot")], ["CanReboot"])
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl")
         self.assertEqual(self.desktop.power_commands(), ["systemctl reboot"])
+
+    def test_a_slow_answer_does_not_move_the_planned_moment(self):
+        # The machine is busy and logind answers two seconds late: the three seconds still run
+        # from the press, and the action comes a tick after them.
+        logind = self.start_logind(answer_after=2.0)
+        app, driver = self.start_countdeck(driven=True)
+        planned = driver.press_keys("m", "3", "Enter") + 4
+        wait_for(lambda: self.desktop.power_commands(), "the fake systemctl", interval=0.05)
+        acted = time.time()
+        self.assertEqual([c["call"] for c in self.calls(logind, "CanPowerOff")], ["CanPowerOff"])
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        self.assertGreaterEqual(acted, planned - 0.1)
+        self.assertLess(acted, planned + 1.0)
+        app.assert_running()
 
 
 if __name__ == "__main__":

@@ -333,11 +333,12 @@ class DesktopTest(unittest.TestCase):
         return self.start_fake_service("fake_notifications.py",
                                        *(["--abort"] if press_abort else []))
 
-    def start_logind(self, answer="yes"):
+    def start_logind(self, answer="yes", answer_after=0.0):
         """A private system bus with a fake logind that answers `answer` to CanPowerOff and the
-        like."""
+        like, `answer_after` seconds after each question."""
         self.desktop.start_system_bus()
-        return self.start_fake_service("fake_logind.py", "--answer", answer)
+        return self.start_fake_service("fake_logind.py", "--answer", answer,
+                                       "--answer-after", str(answer_after))
 
     def start_portal(self, refuse=False):
         """A fake desktop portal with the Inhibit interface on the session bus; `refuse`: one that

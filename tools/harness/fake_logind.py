@@ -2,7 +2,8 @@
 """A stand-in logind: owns org.freedesktop.login1 on the bus it is given as the system bus
 (DBUS_SYSTEM_BUS_ADDRESS) and prints one JSON line per call.
 
---answer WORD is what CanPowerOff, CanReboot and CanSuspend answer ("yes" unless given).
+--answer WORD is what CanPowerOff, CanReboot and CanSuspend answer ("yes" unless given), after
+--answer-after SECONDS (at once unless given), as a busy logind answers late.
 Inhibit hands out the write end of a pipe and reports "released" when the caller closes it, as
 logind lets an inhibitor go when its descriptor is closed.
 
@@ -34,13 +35,19 @@ INTROSPECTION = """<node>
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--answer", default="yes")
+    parser.add_argument("--answer-after", type=float, default=0.0)
     options = parser.parse_args()
     watches = []
 
     def on_method_call(connection, sender, path, interface, method, parameters, invocation):
         if method in ("CanPowerOff", "CanReboot", "CanSuspend"):
             report(call=method)
-            invocation.return_value(GLib.Variant("(s)", (options.answer,)))
+
+            def answer():
+                invocation.return_value(GLib.Variant("(s)", (options.answer,)))
+                return GLib.SOURCE_REMOVE
+
+            GLib.timeout_add(round(options.answer_after * 1000), answer)
         elif method == "Inhibit":
             what, who, why, mode = parameters.unpack()
             read_end, write_end = os.pipe()

@@ -2,7 +2,7 @@ import { computed, onScopeDispose, readonly, ref, shallowRef, type Ref } from 'v
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
 import type { HostPort, Timers } from '../ports/console-ports'
-import { startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
+import { sequenceAfter, startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30
 export const BEEPS_FROM = 10
@@ -113,7 +113,7 @@ export function useCountdown(deps: CountdownDeps) {
    */
   function armIfPermitted(total: number, mode: ModeId): void {
     if (pendingStart !== null) return
-    const start = {}
+    const start = { pressedAt: timers.now() }
     pendingStart = start
     host
       .powerPermission(mode)
@@ -134,23 +134,29 @@ export function useCountdown(deps: CountdownDeps) {
           logEvent(`DENIED: ${name} NOT PERMITTED HERE.`)
           return
         }
-        arm(total)
+        arm(total, timers.now() - start.pressedAt)
         if (answer === NEEDS_AUTHORIZATION) logEvent(`NOTICE: ${name} NEEDS AUTHORIZATION.`)
       })
   }
 
-  function arm(total: number): void {
-    remainingSeconds.value = total
+  /**
+   * Arms for `total` seconds counted from the press, `sincePressMs` ago: the seconds that passed
+   * while the system's answer was on its way are gone by the time it comes, so a slow answer (a
+   * busy machine, a slow logind) does not move the moment the press planned.
+   */
+  function arm(total: number, sincePressMs = 0): void {
+    const now = sequenceAfter(total, TICK_MS, sincePressMs)
+    remainingSeconds.value = now.seconds
     logEvent(`COUNTDOWN COMMENCED: ${formatSeconds(total)}`)
     logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
-    runSequence()
+    runSequence(now.nextTickInMs)
   }
 
-  function runSequence(): void {
+  function runSequence(firstTickInMs = TICK_MS): void {
     sequenceActive.value = true
     sequencePaused.value = false
     stopTickTimer()
-    tickTimer.value = startTickTimer(timers, onTick)
+    tickTimer.value = startTickTimer(timers, onTick, firstTickInMs)
     prepareCuesAhead()
   }
 

@@ -5,7 +5,7 @@ import { ENTRY_DIGITS } from './entry'
 import { modeList, type ModeId } from './modes'
 import type { Clock, SessionStore } from '../ports/console-ports'
 import type { StoredAlarm } from './stored-settings'
-import { TICK_MS } from './tick-timer'
+import { sequenceAfter, TICK_MS } from './tick-timer'
 
 /** Where the console keeps its record in the window's session store. */
 export const CONSOLE_RECORD_KEY = 'console_record'
@@ -103,22 +103,6 @@ function isStoredAlarm(value: unknown): value is StoredAlarm {
     alarm.data.startsWith('data:') &&
     alarm.data.length <= SESSION_ALARM_MOST_CHARS
   )
-}
-
-/**
- * Where a running sequence stands `elapsedMs` after its record said `seconds` left with the next
- * tick `nextTickInMs` away: ticks fall a second apart from then, the last one a second after
- * 00:00:00 acts. Answers the seconds left and how far the next tick is (0: at once).
- */
-export function sequenceAfter(
-  seconds: number,
-  nextTickInMs: number,
-  elapsedMs: number,
-): { seconds: number; nextTickInMs: number } {
-  if (elapsedMs < nextTickInMs) return { seconds, nextTickInMs: nextTickInMs - elapsedMs }
-  const ticked = Math.floor((elapsedMs - nextTickInMs) / TICK_MS) + 1
-  if (ticked > seconds) return { seconds: 0, nextTickInMs: 0 }
-  return { seconds: seconds - ticked, nextTickInMs: nextTickInMs + ticked * TICK_MS - elapsedMs }
 }
 
 /**

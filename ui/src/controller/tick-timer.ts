@@ -2,6 +2,22 @@ import type { TimerHandle, Timers } from '../ports/console-ports'
 
 export const TICK_MS = 1000
 
+/**
+ * Where a running sequence stands `elapsedMs` after its record said `seconds` left with the next
+ * tick `nextTickInMs` away: ticks fall a second apart from then, the last one a second after
+ * 00:00:00 acts. Answers the seconds left and how far the next tick is (0: at once).
+ */
+export function sequenceAfter(
+  seconds: number,
+  nextTickInMs: number,
+  elapsedMs: number,
+): { seconds: number; nextTickInMs: number } {
+  if (elapsedMs < nextTickInMs) return { seconds, nextTickInMs: nextTickInMs - elapsedMs }
+  const ticked = Math.floor((elapsedMs - nextTickInMs) / TICK_MS) + 1
+  if (ticked > seconds) return { seconds: 0, nextTickInMs: 0 }
+  return { seconds: seconds - ticked, nextTickInMs: nextTickInMs + ticked * TICK_MS - elapsedMs }
+}
+
 export interface TickTimer {
   stop(): void
   /** Milliseconds from now to the next tick, 0 to 1000 (also while a tick runs). */

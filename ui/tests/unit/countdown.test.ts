@@ -387,6 +387,41 @@ describe('asking the system before arming a power action', () => {
     expect(f.host.asked).toEqual(['shutdown'])
   })
 
+  // The countdown runs from the press: a slow answer (a busy machine, a slow logind) arms the
+  // sequence where it stands by then, and the action comes when the press planned it, or as the
+  // answer comes when that is later still.
+  it.each([
+    [400, '00:00:03', 4000],
+    [2500, '00:00:01', 4000],
+    [6000, '00:00:00', 6000],
+  ])(
+    'an answer %i ms after the press shows %s and acts %i ms after it',
+    async (answerMs, shown, actsAt) => {
+      const f = createConsole({ hostReplyMs: answerMs })
+      powerMode(f)
+      typeEntry(f, '3')
+      const actedAt: number[] = []
+      const act = f.host.host.executeAction
+      const pressedAt = Date.now()
+      f.host.host.executeAction = (action) => {
+        actedAt.push(Date.now() - pressedAt)
+        return act(action)
+      }
+      const log = recordLog(f.c)
+      f.c.engageStart()
+      await vi.advanceTimersByTimeAsync(answerMs - 1)
+      expect(stateOf(f.c)).toBe('Idle')
+      await vi.advanceTimersByTimeAsync(1)
+      expect(log.slice(0, 2)).toEqual(['COUNTDOWN COMMENCED: 00:00:03', 'ARMED FOR: SHUTDOWN'])
+      expect(f.c.displayText.value).toBe(shown)
+      await vi.advanceTimersByTimeAsync(10_000)
+      // A timer of 0 ms runs a millisecond on.
+      expect(actedAt).toHaveLength(1)
+      expect(actedAt[0]! - actsAt).toBeGreaterThanOrEqual(0)
+      expect(actedAt[0]! - actsAt).toBeLessThanOrEqual(1)
+    },
+  )
+
   it('while the answer is on its way: presses wait, an abort or a turned knob drops the start', async () => {
     const f = createConsole({ hostReplyMs: 50 })
     powerMode(f)
