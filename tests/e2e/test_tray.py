@@ -70,6 +70,24 @@ class TrayIcon(DesktopTest):
             app.wait_for_window_state("the full console, centred", width=640, height=780,
                                       x=(SCREEN[0] - 640) // 2, y=(SCREEN[1] - 780) // 2)
 
+    def test_a_size_asked_for_just_before_a_hide_is_the_size_it_comes_back_at(self):
+        # TRAY on a busy machine: the page's size, position and hide all reach the host before
+        # GTK's next frame.
+        app, driver = self.start_countdeck(driven=True)
+        wait_for(lambda: self.tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+                 "the icon to register with the tray host")
+        app.wait_for_window_state("the console on screen", viewable=True)
+        driver.execute("""const host = window.webkit.messageHandlers.countdeck;
+            host.postMessage({ cmd: "window.set_size", args: { width: 320, height: 160 } });
+            host.postMessage({ cmd: "window.set_position", args: { x: 1580, y: 860 } });
+            host.postMessage({ cmd: "window.hide", args: {} });""")
+        hidden = app.wait_for_window_state("hidden", viewable=False, x=1580, y=860)
+        self.assertEqual((hidden["width"], hidden["height"]), (320, 160))
+        self.item_call(app, "Activate", 1700, 1045)
+        # From its first look on screen the window is the compact unit.
+        shown = app.wait_for_window_state("shown next to the icon", viewable=True)
+        self.assertEqual((shown["width"], shown["height"]), (320, 160))
+
     def test_show_goes_to_corner_then_next_to_right_clicked_icon(self):
         app = self.start_registered()
         app.click_tray_menu("Open Compact Unit")

@@ -159,6 +159,10 @@ Status HostWindow::Show() {
 Status HostWindow::Hide() {
   if (auto alive = Alive(); !alive)
     return alive;
+  // A size asked for while shown reaches the window at GTK's next frame, which a hidden window
+  // never has: it would come back at its old size for a moment before taking the new one. So a
+  // pending size goes to the window now, before it is hidden.
+  gtk_container_check_resize(GTK_CONTAINER(window_.get()));
   gtk_widget_hide(GTK_WIDGET(window_.get()));
   return {};
 }
