@@ -127,6 +127,10 @@ class EngineRecovery(DesktopTest):
 
     def test_a_busy_page_that_still_answers_is_left_alone(self):
         app, driver = self.start_countdeck(driven=True)
+        # The watch asks only while a countdown holds the machine awake: a 90 s alarm.
+        driver.press_keys("9", "0", "Enter")
+        wait_for(lambda: "COUNTDOWN COMMENCED" in " ".join(self.event_log(driver)),
+                 "the countdown to start")
         # Busy four seconds at a time for longer than the watch's limit, answering in between,
         # as a page on a loaded machine might be.
         until = driver.execute("""const until = Date.now() + 12000;
@@ -141,6 +145,7 @@ class EngineRecovery(DesktopTest):
                  "the busy stretches to end")
         # Every question of the watch was answered within four seconds.
         self.assertIsNone(app.stderr.find(r"has not answered|engine ended"), app.stderr.text())
+        self.assertNotIn("page is back", app.stderr.text())
         app.assert_running()
 
     def test_an_engine_that_keeps_ending_ends_the_program_with_a_reason(self):
