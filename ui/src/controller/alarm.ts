@@ -5,8 +5,10 @@ import type {
   ChosenFile,
   FileReading,
   SoundSources,
+  TimerHandle,
+  Timers,
 } from '../ports/console-ports'
-import { startPlayback, type Cues } from './cues'
+import type { Cues } from './cues'
 import type { ConsoleRecord } from './recovery'
 import type { StoredAlarm, StoredSettings } from './stored-settings'
 
@@ -18,6 +20,13 @@ export const SESSION_ONLY_SUFFIX = ' (Session Only)'
  * is not held in memory a second time for it.
  */
 export const SESSION_ALARM_MOST_CHARS = 2 * 1024 * 1024
+/**
+ * The largest alarm sound a person may choose: the host holds at most 64 MiB of the console's
+ * sounds together, and its own sounds take about 2 MB of that.
+ */
+export const LARGEST_ALARM_BYTES = 60 * 1024 * 1024
+/** A ringing alarm whose play fails is tried again this long after, until it sounds or is silenced. */
+export const ALARM_RETRY_MS = 1000
 
 interface AlarmDeps {
   createAudio: AudioFactory
@@ -25,6 +34,7 @@ interface AlarmDeps {
   files: FileReading
   settings: StoredSettings
   cues: Pick<Cues, 'playSwitch' | 'playSwitch2'>
+  timers: Pick<Timers, 'setTimeout' | 'clearTimeout'>
   logEvent: (message: string) => void
 }
 
@@ -32,7 +42,15 @@ interface AlarmDeps {
  * The alarm: its player, rung and silenced by the countdown and looped by us, the loop switch, and
  * the custom sound with its name. Made with the stored sound and loop switch in place.
  */
-export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent }: AlarmDeps) {
+export function useAlarm({
+  createAudio,
+  sounds,
+  files,
+  settings,
+  cues,
+  timers,
+  logEvent,
+}: AlarmDeps) {
   const loopAlarm = ref(true)
   const alarmSoundName = ref(DEFAULT_ALARM_NAME)
   const alarmFileInput = shallowRef<AlarmFileInput | null>(null)
@@ -40,6 +58,13 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
   const sessionAlarm = shallowRef<StoredAlarm | null>(null)
   // From ring() until silence(): the console's Ringing state, as the player hears of it.
   let ringing = false
+  // Counts rings, so a play's failure answered after a silence is not taken for a later ring.
+  let rings = 0
+  // Whether this ring's failure has been written to the developer console: once, not every try.
+  let failureReported = false
+  let retry: TimerHandle | null = null
+  // The chosen sound while the default one rings in its place (the chosen one failed to play).
+  let standingIn: string | null = null
 
   const alarmAudio = createAudio(sounds.alarm)
   // Looping is ours (onAlarmEnded), so the switch is read at the end of each play-through.
@@ -54,16 +79,64 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
   const storedLoop = settings.readLoopAlarm()
   if (storedLoop !== null) loopAlarm.value = storedLoop
 
+  /** Gives the player the chosen sound; the default one no longer stands in for another. */
+  function setSource(source: string): void {
+    standingIn = null
+    alarmAudio.src = source
+  }
+
   /** Expiry in alarm mode: played from where it stands, at its own volume. */
   function ring(): void {
     ringing = true
-    startPlayback(alarmAudio, 'Alarm baslatma hatasi:')
+    rings += 1
+    failureReported = false
+    sound('Alarm baslatma hatasi:')
   }
 
   function silence(): void {
     ringing = false
+    rings += 1
+    if (retry !== null) timers.clearTimeout(retry)
+    retry = null
     alarmAudio.pause()
     alarmAudio.currentTime = 0
+    // The chosen sound is tried first again at the next expiry.
+    if (standingIn !== null) setSource(standingIn)
+  }
+
+  /** Plays the alarm; a failure while it rings is tried again until it sounds or is silenced. */
+  function sound(failureText: string): void {
+    const ring = rings
+    let played: Promise<void>
+    try {
+      played = alarmAudio.play()
+    } catch (error) {
+      played = Promise.reject(error)
+    }
+    played.catch((error: unknown) => {
+      if (!failureReported) console.error(failureText, error)
+      failureReported = true
+      if (ringing && ring === rings) playFailed(failureText)
+    })
+  }
+
+  function playFailed(failureText: string): void {
+    // A chosen sound that cannot play (a format the host does not read, a sound too large) is
+    // never silence: the default sound rings in its place for this ring, at once.
+    if (alarmAudio.src !== sounds.alarm) {
+      const chosen = alarmAudio.src
+      alarmAudio.src = sounds.alarm
+      standingIn = chosen
+      alarmAudio.currentTime = 0
+      return sound(failureText)
+    }
+    // The sound's way out may be gone for a moment (a sound server restarting).
+    retry = timers.setTimeout(() => {
+      retry = null
+      if (!ringing) return
+      alarmAudio.currentTime = 0
+      sound(failureText)
+    }, ALARM_RETRY_MS)
   }
 
   function onAlarmEnded(): void {
@@ -71,7 +144,7 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
     // start the alarm again behind a console that no longer rings.
     if (!ringing || !loopAlarm.value) return
     alarmAudio.currentTime = 0
-    startPlayback(alarmAudio, 'Alarm dongu tekrari basarisiz:')
+    sound('Alarm dongu tekrari basarisiz:')
   }
 
   function toggleLoopAlarm(): void {
@@ -87,6 +160,13 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
 
   /** The file chosen in the settings dialog, kept if the storage takes it, else for this run. */
   async function loadAlarmFile(file: ChosenFile): Promise<void> {
+    if (file.size > LARGEST_ALARM_BYTES) {
+      console.warn(
+        `Alarm sound refused: ${file.name} has ${file.size} bytes, at most ${LARGEST_ALARM_BYTES} are taken`,
+      )
+      logEvent(`ALARM LOAD FAILED: ${file.name.toUpperCase()} OVER 60 MB`)
+      return
+    }
     let dataUrl: string
     try {
       dataUrl = await files.readAsDataUrl(file)
@@ -97,7 +177,7 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
       try {
         settings.storeCustomAlarm(dataUrl, file.name)
         alarmSoundName.value = file.name
-        alarmAudio.src = dataUrl
+        setSource(dataUrl)
         sessionAlarm.value = null
         logEvent(`ALARM LOADED: ${file.name.toUpperCase()}`)
         return
@@ -107,7 +187,7 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
     }
     // For this run only: the storage refused the sound, or keeps nothing past this run.
     alarmSoundName.value = file.name + SESSION_ONLY_SUFFIX
-    alarmAudio.src = files.createObjectUrl(file)
+    setSource(files.createObjectUrl(file))
     sessionAlarm.value =
       dataUrl.length <= SESSION_ALARM_MOST_CHARS ? { name: file.name, data: dataUrl } : null
     logEvent(`ALARM LOADED (SESSION ONLY): ${file.name.toUpperCase()}`)
@@ -117,7 +197,7 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
     cues.playSwitch2()
     settings.removeCustomAlarm()
     alarmSoundName.value = DEFAULT_ALARM_NAME
-    alarmAudio.src = sounds.alarm
+    setSource(sounds.alarm)
     sessionAlarm.value = null
     logEvent('ALARM RESET TO DEFAULT.')
     if (alarmFileInput.value) alarmFileInput.value.value = ''
@@ -129,7 +209,7 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
     if (!kept) return
     sessionAlarm.value = kept
     alarmSoundName.value = kept.name + SESSION_ONLY_SUFFIX
-    alarmAudio.src = kept.data
+    setSource(kept.data)
   }
 
   return {

@@ -111,6 +111,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     files: ports.files,
     settings,
     cues,
+    timers,
     logEvent: log.logEvent,
   })
   // The entry and the knob stay as they are while the countdown made below holds a sequence.

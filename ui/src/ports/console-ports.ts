@@ -68,6 +68,8 @@ export interface Timers {
 /** A chosen file, as the file chooser reports it. */
 export interface ChosenFile {
   readonly name: string
+  /** In bytes. */
+  readonly size: number
 }
 
 /** Whole-file reading and in-memory object URLs. */

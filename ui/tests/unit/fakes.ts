@@ -23,8 +23,8 @@ export interface FakePlayer extends AudioPlayer {
   pauses: number
   /** Whether prepare() was called. */
   prepared: boolean
-  /** Makes the next play() calls reject with this error. */
-  refuse(error: unknown): void
+  /** Makes the next play() calls reject with this error (null: play again), or only those of one source. */
+  refuse(error: unknown, source?: string): void
   /** Ends the current play-through. */
   finish(): void
 }
@@ -34,6 +34,7 @@ export function createFakeAudio(journal: SoundJournal) {
   const factory = (source: string): AudioPlayer => {
     const endedHandlers: (() => void)[] = []
     let refusal: unknown = null
+    let refusedSource: string | undefined
     const player: FakePlayer = {
       name: source,
       src: source,
@@ -49,7 +50,9 @@ export function createFakeAudio(journal: SoundJournal) {
       play() {
         player.plays.push({ currentTime: player.currentTime, volume: player.volume })
         journal.push(source)
-        return refusal === null ? Promise.resolve() : Promise.reject(refusal)
+        const refused =
+          refusal !== null && (refusedSource === undefined || refusedSource === player.src)
+        return refused ? Promise.reject(refusal) : Promise.resolve()
       },
       pause() {
         player.pauses += 1
@@ -57,8 +60,9 @@ export function createFakeAudio(journal: SoundJournal) {
       onEnded(handler) {
         endedHandlers.push(handler)
       },
-      refuse(error) {
+      refuse(error, source) {
         refusal = error
+        refusedSource = source
       },
       finish() {
         player.currentTime = 9
@@ -221,9 +225,14 @@ export interface FakeFile extends ChosenFile {
   dataUrl: string
 }
 
-export const fakeFile = (name: string, dataUrl = `data:audio/wav;base64,${btoa(name)}`) => ({
+export const fakeFile = (
+  name: string,
+  dataUrl = `data:audio/wav;base64,${btoa(name)}`,
+  size = Math.floor((dataUrl.length - dataUrl.indexOf(',') - 1) * 0.75),
+) => ({
   name,
   dataUrl,
+  size,
 })
 
 type KeyListener = (event: KeyInput) => void

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { LARGEST_ALARM_BYTES } from '../../src/controller/alarm'
 import { createConsole, fakeFile, messages, settle, silenceConsole, typeEntry } from './fakes'
 
 beforeEach(() => vi.useFakeTimers())
@@ -172,7 +173,98 @@ describe('alarm', () => {
   })
 })
 
+describe('an alarm that cannot play', () => {
+  it('is tried again each second while it rings, the failure written once, until it sounds', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    const alarm = f.player('alarm')
+    const refusal = new Error('Internal data stream error.')
+    alarm.refuse(refusal)
+    await ringAlarm(f)
+    expect(alarm.plays).toHaveLength(1)
+    await vi.advanceTimersByTimeAsync(999)
+    expect(alarm.plays).toHaveLength(1)
+    await vi.advanceTimersByTimeAsync(2001)
+    expect(alarm.plays).toHaveLength(4)
+    expect(alarm.plays.slice(1).map((play) => play.currentTime)).toEqual([0, 0, 0])
+    alarm.refuse(null)
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(alarm.plays).toHaveLength(5)
+    // It sounds: nothing more is tried until its end, and then it loops as ever.
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(alarm.plays).toHaveLength(5)
+    alarm.finish()
+    expect(alarm.plays).toHaveLength(6)
+    expect(error.mock.calls).toEqual([['Alarm baslatma hatasi:', refusal]])
+  })
+
+  it.each([
+    ['at once', 0],
+    ['with a try pending', 1500],
+  ])('is tried no more once silenced (%s)', async (_when, after) => {
+    silenceConsole()
+    const f = createConsole()
+    f.player('alarm').refuse(new Error('no output'))
+    await ringAlarm(f)
+    await vi.advanceTimersByTimeAsync(after)
+    const tried = f.player('alarm').plays.length
+    f.c.abortOrSilence()
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(f.player('alarm').plays).toHaveLength(tried)
+    // The next ring writes its failure again.
+    const { error } = silenceConsole()
+    typeEntry(f, '')
+    f.c.pressEnter()
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(error).toHaveBeenCalledTimes(1)
+  })
+
+  it('a chosen sound that cannot play gives way to the default one at once, for this ring only', async () => {
+    const { error } = silenceConsole()
+    const f = createConsole()
+    const file = fakeFile('clip.webm', 'data:video/webm;base64,GkXfow==')
+    await f.c.loadAlarmFile(file)
+    const alarm = f.player('alarm')
+    const refusal = new Error('the sound is not one of the console formats')
+    alarm.refuse(refusal, file.dataUrl)
+    const sources: string[] = []
+    const play = alarm.play.bind(alarm)
+    alarm.play = () => (sources.push(alarm.src), play())
+    typeEntry(f, '1')
+    f.c.pressEnter()
+    await vi.advanceTimersByTimeAsync(2000)
+    expect(sources).toEqual([file.dataUrl, 'alarm'])
+    expect(error.mock.calls).toEqual([['Alarm baslatma hatasi:', refusal]])
+    alarm.finish()
+    expect(sources.at(-1)).toBe('alarm')
+    f.c.abortOrSilence()
+    expect(alarm.src).toBe(file.dataUrl)
+    expect(f.c.alarmSoundName.value).toBe('clip.webm')
+  })
+})
+
 describe('custom alarm sound', () => {
+  it.each([
+    ['at the limit is taken', LARGEST_ALARM_BYTES, 'ALARM LOADED: BIG.WAV'],
+    [
+      'over the limit is refused when chosen',
+      LARGEST_ALARM_BYTES + 1,
+      'ALARM LOAD FAILED: BIG.WAV OVER 60 MB',
+    ],
+  ])('a file %s', async (_what, size, line) => {
+    const { warn } = silenceConsole()
+    const f = createConsole()
+    const read = vi.fn(f.ports.files.readAsDataUrl)
+    f.ports.files.readAsDataUrl = read
+    await f.c.loadAlarmFile(fakeFile('big.wav', undefined, size))
+    expect(messages(f.c).at(-1)).toBe(line)
+    const refused = size > LARGEST_ALARM_BYTES
+    expect(read).toHaveBeenCalledTimes(refused ? 0 : 1)
+    expect(f.c.alarmSoundName.value).toBe(refused ? 'Default Alarm (alarm.wav)' : 'big.wav')
+    expect(f.player('alarm').src).toBe(refused ? 'alarm' : fakeFile('big.wav').dataUrl)
+    expect(warn).toHaveBeenCalledTimes(refused ? 1 : 0)
+  })
+
   it('is stored, named, played and logged', async () => {
     const f = createConsole()
     const file = fakeFile('Klaxon.wav')
