@@ -8,6 +8,7 @@ import { useEventLog } from './event-log'
 import { useKeyboard, type PressedKey } from './keyboard'
 import { useModes, type ModeId } from './modes'
 import type { AlarmFileInput, ChosenFile, ConsolePorts } from '../ports/console-ports'
+import { usePowerPermission } from './power-permission'
 import { usePowerWarning } from './power-warning'
 import { useWindowPresence } from './presence'
 import { useRecovery } from './recovery'
@@ -134,6 +135,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
       ring: alarm.ring,
       silence: alarm.silence,
     },
+    permission: usePowerPermission({ currentMode: modes.currentMode, host, timers }),
     host,
     timers,
     logEvent: log.logEvent,

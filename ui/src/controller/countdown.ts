@@ -1,8 +1,9 @@
 import { computed, onScopeDispose, readonly, ref, shallowRef, type Ref } from 'vue'
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
+import type { PowerPermission } from './power-permission'
 import type { HostPort, Timers } from '../ports/console-ports'
-import { sequenceAfter, startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
+import { startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30
 export const BEEPS_FROM = 10
@@ -40,26 +41,27 @@ interface CountdownDeps {
   currentMode: Readonly<Ref<ModeId>>
   isAlarmMode: Readonly<Ref<boolean>>
   sounds: CountdownSounds
+  permission: PowerPermission
   host: HostPort
   timers: Timers
   logEvent: (message: string) => void
 }
 
 /**
- * The countdown state machine: Idle, Running, Paused, Ringing, and its one-second tick. Its tick
- * and a start waiting for the system's word end with the scope it was made in.
+ * The countdown state machine: Idle, Running, Paused, Ringing, and its one-second tick. Its tick,
+ * and its wait for the system's word on a sequence already armed, end with the scope it was made in.
  */
 export function useCountdown(deps: CountdownDeps) {
-  const { entryBuffer, currentMode, isAlarmMode, sounds, host, timers, logEvent } = deps
+  const { entryBuffer, currentMode, isAlarmMode, sounds, permission, host, timers, logEvent } = deps
   /** A countdown is armed: running, paused or ringing. */
   const sequenceActive = ref(false)
   const sequencePaused = ref(false)
   const alarmRinging = ref(false)
   const remainingSeconds = ref(0)
   const tickTimer = shallowRef<TickTimer | null>(null)
-  // The power-mode start waiting for the system's word on its action; a later start, an abort or
-  // the scope's end makes it stale.
-  let pendingStart: object | null = null
+  // The power-mode sequence armed before the system's word on its action was known; its end, an
+  // abort or the scope's end makes that word come too late to matter.
+  let awaitingWord: object | null = null
 
   const displayText = computed(() =>
     sequenceActive.value ? formatSeconds(remainingSeconds.value) : formatEntry(entryBuffer.value),
@@ -106,50 +108,47 @@ export function useCountdown(deps: CountdownDeps) {
   }
 
   /**
-   * Asks the system whether the power action may run here before arming for it: "no" or "na"
-   * refuses with a line in the log; "challenge" arms and says that someone must authorise it;
-   * any other word, or no answer, arms as always. Presses while the answer is on its way do
-   * nothing more; a knob turned or an entry changed meanwhile drops the start.
+   * Arms for a power action unless the system refuses it: "no" or "na" refuses with a line in the
+   * log; "challenge" arms and says that someone must authorise it; any other word, or no answer,
+   * arms as always. The word is usually known from when the knob reached the mode; when it is not
+   * (still on its way, or stale), the sequence arms at once, counted from the press, and a refusal
+   * that comes later ends it with the same line. So no press ever waits for the system, and a slow
+   * answer never moves a second, a beep or a warning of the countdown.
    */
   function armIfPermitted(total: number, mode: ModeId): void {
-    if (pendingStart !== null) return
-    const start = { pressedAt: timers.now() }
-    pendingStart = start
-    host
-      .powerPermission(mode)
-      .then(
-        (answer) => answer,
-        (error: unknown) => {
-          console.warn('Power permission check failed:', error)
-          return 'unknown'
-        },
-      )
-      .then((answer) => {
-        if (pendingStart !== start) return
-        pendingStart = null
-        if (sequenceActive.value || currentMode.value !== mode) return
-        if (parseEntry(entryBuffer.value) !== total) return
-        const name = mode.toUpperCase()
-        if (NOT_PERMITTED.has(answer)) {
-          logEvent(`DENIED: ${name} NOT PERMITTED HERE.`)
-          return
-        }
-        arm(total, timers.now() - start.pressedAt)
-        if (answer === NEEDS_AUTHORIZATION) logEvent(`NOTICE: ${name} NEEDS AUTHORIZATION.`)
-      })
+    const word = permission.fresh(mode)
+    if (word !== undefined && NOT_PERMITTED.has(word)) {
+      logEvent(deniedLine(mode))
+      return
+    }
+    arm(total)
+    if (word === undefined) awaitWord(mode)
+    else if (word === NEEDS_AUTHORIZATION) logEvent(noticeLine(mode))
   }
 
-  /**
-   * Arms for `total` seconds counted from the press, `sincePressMs` ago: the seconds that passed
-   * while the system's answer was on its way are gone by the time it comes, so a slow answer (a
-   * busy machine, a slow logind) does not move the moment the press planned.
-   */
-  function arm(total: number, sincePressMs = 0): void {
-    const now = sequenceAfter(total, TICK_MS, sincePressMs)
-    remainingSeconds.value = now.seconds
+  function awaitWord(mode: ModeId): void {
+    const armed = {}
+    awaitingWord = armed
+    void permission.ask(mode).then((word) => {
+      if (awaitingWord !== armed) return
+      awaitingWord = null
+      if (NOT_PERMITTED.has(word)) {
+        resetSequence(false)
+        logEvent(deniedLine(mode))
+      } else if (word === NEEDS_AUTHORIZATION) {
+        logEvent(noticeLine(mode))
+      }
+    })
+  }
+
+  const deniedLine = (mode: ModeId) => `DENIED: ${mode.toUpperCase()} NOT PERMITTED HERE.`
+  const noticeLine = (mode: ModeId) => `NOTICE: ${mode.toUpperCase()} NEEDS AUTHORIZATION.`
+
+  function arm(total: number): void {
+    remainingSeconds.value = total
     logEvent(`COUNTDOWN COMMENCED: ${formatSeconds(total)}`)
     logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
-    runSequence(now.nextTickInMs)
+    runSequence()
   }
 
   function runSequence(firstTickInMs = TICK_MS): void {
@@ -196,7 +195,7 @@ export function useCountdown(deps: CountdownDeps) {
   }
 
   function resetSequence(logAbort: boolean): void {
-    pendingStart = null
+    awaitingWord = null
     stopTickTimer()
     const wasActive = sequenceActive.value
     sequenceActive.value = false
@@ -258,7 +257,7 @@ export function useCountdown(deps: CountdownDeps) {
 
   // An alarm already sounding and a pending second beep finish on their own.
   onScopeDispose(() => {
-    pendingStart = null
+    awaitingWord = null
     stopTickTimer()
   })
 

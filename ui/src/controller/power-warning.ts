@@ -1,4 +1,4 @@
-import { computed, watch, type Ref } from 'vue'
+import { computed, ref, watch, type Ref } from 'vue'
 import type { ModeId } from './modes'
 import type { HostPort } from '../ports/console-ports'
 
@@ -21,24 +21,28 @@ interface PowerWarningDeps {
 
 /**
  * A desktop notification before a shutdown, restart or sleep, for a person who is not looking at
- * the console. It comes as soon as both hold: the action is 30 seconds or less away, and the
- * console is hidden, minimised or not focused; whichever comes last (the display passing 30,
- * TRAY, a blur, a sequence taken up after a reload) brings it. Its "Abort" works as the ABORT
- * button; it is withdrawn as soon as the sequence stops counting or the window is shown or focused.
+ * the console. The rule is a state, whatever order the events come in: while a power-mode
+ * countdown runs with 1 to 30 s left and the console is hidden, minimised or not focused, a
+ * warning is on the desktop; while the console is shown and focused, or the sequence is not
+ * counting, none is. Its "Abort" works as the ABORT button. A warning the person closed stays
+ * closed until they have had the console in view again.
  */
 export function usePowerWarning(deps: PowerWarningDeps) {
   const { counting, remainingSeconds, windowVisible, windowFocused, host } = deps
   // The warning on the desktop now; each call's answer acts only while its warning is current.
   let shown: object | null = null
+  const closedByPerson = ref(false)
+  const inView = computed(() => windowVisible.value && windowFocused.value)
 
   // At 00:00:00 the action is a tick away: too late for a new warning to help.
-  const due = computed(
+  const wanted = computed(
     () =>
       counting.value &&
       !deps.isAlarmMode.value &&
       remainingSeconds.value >= 1 &&
       remainingSeconds.value <= WARN_WITHIN &&
-      !(windowVisible.value && windowFocused.value),
+      !inView.value &&
+      !closedByPerson.value,
   )
 
   function warn(): void {
@@ -48,6 +52,8 @@ export function usePowerWarning(deps: PowerWarningDeps) {
       (choice) => {
         if (shown !== warning) return
         shown = null
+        // Gone from the desktop while still wanted: the person closed it, or chose Abort.
+        closedByPerson.value = true
         if (choice === WARNING_ABORT_CHOICE) deps.abortOrSilence()
       },
       (error: unknown) => {
@@ -65,14 +71,9 @@ export function usePowerWarning(deps: PowerWarningDeps) {
     })
   }
 
-  // Only the moment it becomes due: a warning the user closed does not come back each second.
-  watch(due, (isDue) => {
-    if (isDue) warn()
-  })
-  watch(counting, (running) => {
-    if (!running) withdraw()
-  })
-  watch([windowVisible, windowFocused], ([visible, focused], [wasVisible, wasFocused]) => {
-    if ((visible && !wasVisible) || (focused && !wasFocused)) withdraw()
+  watch(wanted, (isWanted) => (isWanted ? warn() : withdraw()))
+  // The console seen again, or a sequence no longer counting, ends what a closed warning said.
+  watch([inView, counting], ([seen, running]) => {
+    if (seen || !running) closedByPerson.value = false
   })
 }

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { createConsole, messages, recordLog, settle, silenceConsole, typeEntry } from './fakes'
 import type { ConsoleController } from '../../src/controller'
+import { PERMISSION_FRESH_MS } from '../../src/controller/power-permission'
 
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => {
@@ -333,6 +334,7 @@ describe('countdown', () => {
 })
 
 describe('asking the system before arming a power action', () => {
+  // The knob reaching the mode asked; the answer is in when START is pressed.
   it.each([
     ['yes', ['COUNTDOWN COMMENCED: 00:00:05', 'ARMED FOR: RESTART'], 'Running'],
     [
@@ -348,36 +350,142 @@ describe('asking the system before arming a power action', () => {
     ['na', ['DENIED: RESTART NOT PERMITTED HERE.'], 'Idle'],
     // No logind to ask: armed as always.
     ['unknown', ['COUNTDOWN COMMENCED: 00:00:05', 'ARMED FOR: RESTART'], 'Running'],
-  ])('the system says %s', async (answer, lines, state) => {
+  ])('known at START, the system says %s', async (answer, lines, state) => {
     const f = createConsole()
-    powerMode(f, 1)
     f.host.state.permission = answer
+    powerMode(f, 1)
+    await settle()
     typeEntry(f, '5')
     const log = recordLog(f.c)
     f.c.engageStart()
+    expect(stateOf(f.c)).toBe(state)
     await settle()
     expect(f.host.asked).toEqual(['restart'])
     expect(log).toEqual(lines)
-    expect(stateOf(f.c)).toBe(state)
     await vi.advanceTimersByTimeAsync(1000)
     expect(f.c.displayText.value).toBe(state === 'Running' ? '00:00:04' : '00:00:05')
     await vi.advanceTimersByTimeAsync(6000)
     expect(f.host.calls).toEqual(state === 'Running' ? [['executeAction', 'restart']] : [])
   })
 
+  // START as the knob comes to the mode, before the answer: armed at once from the press, and the
+  // answer acts on the sequence when it comes.
+  it.each([
+    ['yes', [], 'Running'],
+    ['challenge', ['NOTICE: SHUTDOWN NEEDS AUTHORIZATION.'], 'Running'],
+    ['no', ['DENIED: SHUTDOWN NOT PERMITTED HERE.'], 'Idle'],
+  ])('answered 1.5 s after START, the system says %s', async (answer, lines, state) => {
+    const f = createConsole({ hostReplyMs: 1500 })
+    f.host.state.permission = answer
+    powerMode(f)
+    typeEntry(f, '5')
+    const log = recordLog(f.c)
+    f.c.engageStart()
+    expect(stateOf(f.c)).toBe('Running')
+    await vi.advanceTimersByTimeAsync(1499)
+    expect(f.c.displayText.value).toBe('00:00:04')
+    await vi.advanceTimersByTimeAsync(1)
+    expect(log).toEqual(['COUNTDOWN COMMENCED: 00:00:05', 'ARMED FOR: SHUTDOWN', ...lines])
+    expect(f.host.asked).toEqual(['shutdown'])
+    expect(stateOf(f.c)).toBe(state)
+    await vi.advanceTimersByTimeAsync(10_000)
+    expect(f.host.calls).toEqual(state === 'Running' ? [['executeAction', 'shutdown']] : [])
+    expect(f.host.awakeHolds).toEqual(['hold', 'release'])
+  })
+
+  it('presses while the answer is on its way act at once and in order', async () => {
+    const f = createConsole({ hostReplyMs: 1500 })
+    powerMode(f)
+    typeEntry(f, '3')
+    const actedAt: number[] = []
+    const act = f.host.host.executeAction
+    const pressedAt = Date.now()
+    f.host.host.executeAction = (action) => {
+      actedAt.push(Date.now() - pressedAt)
+      return act(action)
+    }
+    // START, the knob turned, a preset and START again: the first START armed, the rest find the
+    // console armed.
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(300)
+    f.c.cycleMode()
+    f.c.loadPreset(15)
+    f.c.engageStart()
+    // P and P again, 1 s apart, still before the answer: paused for that second.
+    await vi.advanceTimersByTimeAsync(300)
+    f.c.togglePause()
+    expect(stateOf(f.c)).toBe('Paused')
+    await vi.advanceTimersByTimeAsync(1000)
+    f.c.togglePause()
+    await vi.advanceTimersByTimeAsync(10_000)
+    expect(messages(f.c).filter((line) => line.startsWith('ARMED FOR'))).toEqual([
+      'ARMED FOR: SHUTDOWN',
+    ])
+    expect(f.c.currentMode.value).toBe('shutdown')
+    expect(f.c.entryBuffer.value).toBe('3')
+    // Three seconds and the acting tick from the press, plus the second paused and the part of a
+    // second elapsed at P, which a pause drops as always.
+    expect(actedAt).toHaveLength(1)
+    expect(actedAt[0]).toBe(4000 + 1000 + 600)
+  })
+
+  it('an abort before the answer: a refusal that comes after it says nothing', async () => {
+    const f = createConsole({ hostReplyMs: 1500 })
+    f.host.state.permission = 'no'
+    powerMode(f)
+    typeEntry(f, '5')
+    f.c.engageStart()
+    f.c.abortOrSilence()
+    const log = recordLog(f.c)
+    await vi.advanceTimersByTimeAsync(10_000)
+    expect(log).toEqual([])
+    expect(f.host.calls).toEqual([])
+  })
+
+  it('an answer after the 30 s mark still gives the double beep and the warning', async () => {
+    const f = createConsole({ hostReplyMs: 4000, away: true })
+    powerMode(f)
+    typeEntry(f, '32')
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(1999)
+    expect(f.journal).toEqual(['switch_2'])
+    await vi.advanceTimersByTimeAsync(1)
+    expect(f.c.remainingSeconds.value).toBe(30)
+    expect(f.host.calls).toEqual([['warnPowerAction', 'shutdown', 30]])
+    await vi.advanceTimersByTimeAsync(2500)
+    expect(f.journal).toEqual(['switch_2', 'beep', 'beep'])
+  })
+
+  it('a stale answer is asked again at START, which arms at once', async () => {
+    const f = createConsole({ hostReplyMs: 300 })
+    f.host.state.permission = 'no'
+    powerMode(f)
+    await vi.advanceTimersByTimeAsync(300 + PERMISSION_FRESH_MS)
+    typeEntry(f, '5')
+    f.c.engageStart()
+    expect(stateOf(f.c)).toBe('Running')
+    await vi.advanceTimersByTimeAsync(300)
+    expect(f.host.asked).toEqual(['shutdown', 'shutdown'])
+    expect(messages(f.c).at(-1)).toBe('DENIED: SHUTDOWN NOT PERMITTED HERE.')
+    expect(stateOf(f.c)).toBe('Idle')
+    // Fresh again: the next START is refused at once, and asks nothing.
+    f.c.engageStart()
+    expect(stateOf(f.c)).toBe('Idle')
+    expect(f.host.asked).toHaveLength(2)
+  })
+
   it('a question that fails arms as always; alarm mode and a resume ask nothing', async () => {
     const { warn } = silenceConsole()
     const f = createConsole()
-    powerMode(f)
     f.host.fail('powerPermission', 'unknown command `power_permission`')
+    powerMode(f)
     typeEntry(f, '9')
     f.c.engageStart()
     await settle()
     expect(stateOf(f.c)).toBe('Running')
-    expect(warn).toHaveBeenCalledWith(
-      'Power permission check failed:',
-      'unknown command `power_permission`',
-    )
+    expect(warn.mock.calls).toEqual([
+      ['Power permission check failed:', 'unknown command `power_permission`'],
+    ])
     f.c.togglePause()
     f.c.togglePause()
     f.c.abortOrSilence()
@@ -385,64 +493,5 @@ describe('asking the system before arming a power action', () => {
     f.c.engageStart()
     expect(stateOf(f.c)).toBe('Running')
     expect(f.host.asked).toEqual(['shutdown'])
-  })
-
-  // The countdown runs from the press: a slow answer (a busy machine, a slow logind) arms the
-  // sequence where it stands by then, and the action comes when the press planned it, or as the
-  // answer comes when that is later still.
-  it.each([
-    [400, '00:00:03', 4000],
-    [2500, '00:00:01', 4000],
-    [6000, '00:00:00', 6000],
-  ])(
-    'an answer %i ms after the press shows %s and acts %i ms after it',
-    async (answerMs, shown, actsAt) => {
-      const f = createConsole({ hostReplyMs: answerMs })
-      powerMode(f)
-      typeEntry(f, '3')
-      const actedAt: number[] = []
-      const act = f.host.host.executeAction
-      const pressedAt = Date.now()
-      f.host.host.executeAction = (action) => {
-        actedAt.push(Date.now() - pressedAt)
-        return act(action)
-      }
-      const log = recordLog(f.c)
-      f.c.engageStart()
-      await vi.advanceTimersByTimeAsync(answerMs - 1)
-      expect(stateOf(f.c)).toBe('Idle')
-      await vi.advanceTimersByTimeAsync(1)
-      expect(log.slice(0, 2)).toEqual(['COUNTDOWN COMMENCED: 00:00:03', 'ARMED FOR: SHUTDOWN'])
-      expect(f.c.displayText.value).toBe(shown)
-      await vi.advanceTimersByTimeAsync(10_000)
-      // A timer of 0 ms runs a millisecond on.
-      expect(actedAt).toHaveLength(1)
-      expect(actedAt[0]! - actsAt).toBeGreaterThanOrEqual(0)
-      expect(actedAt[0]! - actsAt).toBeLessThanOrEqual(1)
-    },
-  )
-
-  it('while the answer is on its way: presses wait, an abort or a turned knob drops the start', async () => {
-    const f = createConsole({ hostReplyMs: 50 })
-    powerMode(f)
-    typeEntry(f, '9')
-    f.c.engageStart()
-    f.c.pressEnter()
-    await vi.advanceTimersByTimeAsync(50)
-    expect(f.host.asked).toEqual(['shutdown'])
-    expect(messages(f.c).filter((line) => line.startsWith('ARMED FOR'))).toHaveLength(1)
-    f.c.abortOrSilence()
-
-    const log = recordLog(f.c)
-    f.c.engageStart()
-    f.c.abortOrSilence()
-    await vi.advanceTimersByTimeAsync(50)
-    f.c.engageStart()
-    f.c.setMode(2)
-    await vi.advanceTimersByTimeAsync(50)
-    expect(log).toEqual(['MODE SET: SLEEP'])
-    await vi.advanceTimersByTimeAsync(12_000)
-    expect(stateOf(f.c)).toBe('Idle')
-    expect(f.host.calls).toEqual([])
   })
 })

@@ -97,6 +97,36 @@ describe('power warning on the desktop', () => {
       ],
     },
     {
+      what: 'hidden at 25, shown but not focused at 20: still warned',
+      steps: [
+        [25, 'hide'],
+        [20, 'blur'],
+      ],
+      want: [['warnPowerAction', 'shutdown', 25]],
+    },
+    {
+      what: 'not focused at 25, hidden at 20, focused at 10',
+      steps: [
+        [25, 'blur'],
+        [20, 'hide'],
+        [10, 'back'],
+      ],
+      want: [['warnPowerAction', 'shutdown', 25], ['withdrawPowerWarning']],
+    },
+    {
+      what: 'closed by the user, in view at 20, not focused at 15: warned again',
+      steps: [
+        [33, 'hide'],
+        [29, 'close'],
+        [20, 'back'],
+        [15, 'blur'],
+      ],
+      want: [
+        ['warnPowerAction', 'shutdown', 30],
+        ['warnPowerAction', 'shutdown', 15],
+      ],
+    },
+    {
       what: 'closed by the user: not shown again each second',
       steps: [
         [33, 'hide'],
@@ -168,11 +198,7 @@ describe('power warning on the desktop', () => {
     { what: 'pause', act: (f: ReturnType<typeof createConsole>) => f.c.togglePause() },
     { what: 'abort', act: (f: ReturnType<typeof createConsole>) => f.c.abortOrSilence() },
     {
-      what: 'window shown',
-      act: (f: ReturnType<typeof createConsole>) => f.presence.set(true, false),
-    },
-    {
-      what: 'window focused',
+      what: 'window shown and focused',
       act: (f: ReturnType<typeof createConsole>) => f.presence.set(true, true),
     },
   ]
