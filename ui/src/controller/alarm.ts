@@ -1,8 +1,8 @@
-import { readonly, ref, shallowRef } from 'vue'
+import { computed, readonly, ref, shallowRef } from 'vue'
 import type {
-  AlarmFileInput,
   AudioFactory,
   ChosenFile,
+  FilePicker,
   FileReading,
   SoundSources,
 } from '../ports/console-ports'
@@ -35,7 +35,8 @@ interface AlarmDeps {
 export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent }: AlarmDeps) {
   const loopAlarm = ref(true)
   const alarmSoundName = ref(DEFAULT_ALARM_NAME)
-  const alarmFileInput = shallowRef<AlarmFileInput | null>(null)
+  // The chooser of the view that shows it, none while no view does.
+  let picker: FilePicker | null = null
   /** A session-only sound small enough to outlast a reload of the page: its name and data URL. */
   const sessionAlarm = shallowRef<StoredAlarm | null>(null)
   // From ring() until silence(): the console's Ringing state, as the player hears of it.
@@ -82,7 +83,7 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
 
   function chooseAlarmSound(): void {
     cues.playSwitch2()
-    alarmFileInput.value?.click()
+    picker?.open()
   }
 
   /** The file chosen in the settings dialog, kept if the storage takes it, else for this run. */
@@ -120,7 +121,7 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
     alarmAudio.src = sounds.alarm
     sessionAlarm.value = null
     logEvent('ALARM RESET TO DEFAULT.')
-    if (alarmFileInput.value) alarmFileInput.value.value = ''
+    picker?.clear()
   }
 
   /** The loop switch, and a session-only sound, as this window's page before a reload left them. */
@@ -135,7 +136,8 @@ export function useAlarm({ createAudio, sounds, files, settings, cues, logEvent 
   return {
     loopAlarm: readonly(loopAlarm),
     alarmSoundName: readonly(alarmSoundName),
-    alarmFileInput,
+    alarmIsDefault: computed(() => alarmSoundName.value === DEFAULT_ALARM_NAME),
+    attachFilePicker: (shown: FilePicker | null) => void (picker = shown),
     sessionAlarm: readonly(sessionAlarm),
     toggleLoopAlarm,
     chooseAlarmSound,
