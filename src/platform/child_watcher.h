@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "power/unique_fd.h"
+#include "support/unique_fd.h"
 
 namespace countdeck::platform {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "power/power_commands.h"
-#include "power/unique_fd.h"
 #include "support/result.h"
+#include "support/unique_fd.h"
 
 namespace countdeck {
 

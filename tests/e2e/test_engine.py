@@ -45,10 +45,11 @@ class Sandbox(DesktopTest):
 
     def test_a_sandbox_check_that_never_ends_is_given_up_and_the_window_shows(self):
         # The engine takes bubblewrap from its fixed path, so the stand-in goes there, in a mount
-        # namespace of the program's own; it never answers.
-        if shutil.which("unshare") is None or subprocess.run(
-                ["unshare", "--mount", "true"], capture_output=True).returncode != 0:
-            self.skipTest("no mount namespace can be made here")
+        # namespace of the program's own; it never answers. A machine that cannot make one cannot
+        # run the engine's sandbox either (the test above), so it fails here too.
+        self.assertIsNotNone(shutil.which("unshare"), "no unshare to make a mount namespace with")
+        made = subprocess.run(["unshare", "--mount", "true"], capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, f"no mount namespace can be made here: {made.stderr}")
         started = os.path.join(self.desktop.root, "bwrap-started")
         stand_in = os.path.join(self.desktop.root, "bwrap")
         with open(stand_in, "w") as script:

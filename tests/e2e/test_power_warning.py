@@ -176,8 +176,7 @@ class PowerWarning(DesktopTest):
         # The warnings' own end with nothing of the program's teardown after it: the close must
         # have left before the process is gone. (The program's Exit above leaves it more time.)
         helper = os.environ.get("COUNTDECK_WARNING_AT_EXIT")
-        if not helper:
-            self.skipTest("COUNTDECK_WARNING_AT_EXIT names no helper (run through CTest)")
+        self.assertTrue(helper, "COUNTDECK_WARNING_AT_EXIT names no helper (run through CTest)")
         notifications = self.start_notification_service()
         ended = self.desktop.run(helper, check=False)
         self.assertEqual((ended.returncode, ended.stdout), (0, "shown\n"), ended.stderr)

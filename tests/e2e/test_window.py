@@ -199,10 +199,6 @@ class NavigationLock(DesktopTest):
         self.assertEqual(driver.execute("return location.href"), "countdeck://app/index.html")
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 class StatusBulbLight(DesktopTest):
     """The host blinks the status bulb's light over the page, where the page places it."""
 
@@ -268,3 +264,7 @@ class StatusBulbLight(DesktopTest):
                         os.path.join(locales, "he_IL.UTF-8")], check=True, capture_output=True)
         self.desktop.env.update(LOCPATH=locales, LC_ALL="he_IL.UTF-8")
         self.show_white_light()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -15,7 +15,7 @@
 #include "platform/gtk/bus_subscription.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/logind_names.h"
-#include "power/unique_fd.h"
+#include "support/unique_fd.h"
 
 namespace countdeck::platform::gtk {
 namespace {

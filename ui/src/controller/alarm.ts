@@ -1,8 +1,8 @@
-import { readonly, ref, shallowRef } from 'vue'
+import { computed, readonly, ref, shallowRef } from 'vue'
 import type {
-  AlarmFileInput,
   AudioFactory,
   ChosenFile,
+  FilePicker,
   FileReading,
   SoundSources,
   TimerHandle,
@@ -53,7 +53,8 @@ export function useAlarm({
 }: AlarmDeps) {
   const loopAlarm = ref(true)
   const alarmSoundName = ref(DEFAULT_ALARM_NAME)
-  const alarmFileInput = shallowRef<AlarmFileInput | null>(null)
+  // The chooser of the view that shows it, none while no view does.
+  let picker: FilePicker | null = null
   /** A session-only sound small enough to outlast a reload of the page: its name and data URL. */
   const sessionAlarm = shallowRef<StoredAlarm | null>(null)
   // From ring() until silence(): the console's Ringing state, as the player hears of it.
@@ -155,7 +156,7 @@ export function useAlarm({
 
   function chooseAlarmSound(): void {
     cues.playSwitch2()
-    alarmFileInput.value?.click()
+    picker?.open()
   }
 
   /** The file chosen in the settings dialog, kept if the storage takes it, else for this run. */
@@ -200,7 +201,7 @@ export function useAlarm({
     setSource(sounds.alarm)
     sessionAlarm.value = null
     logEvent('ALARM RESET TO DEFAULT.')
-    if (alarmFileInput.value) alarmFileInput.value.value = ''
+    picker?.clear()
   }
 
   /** The loop switch, and a session-only sound, as this window's page before a reload left them. */
@@ -215,7 +216,8 @@ export function useAlarm({
   return {
     loopAlarm: readonly(loopAlarm),
     alarmSoundName: readonly(alarmSoundName),
-    alarmFileInput,
+    alarmIsDefault: computed(() => alarmSoundName.value === DEFAULT_ALARM_NAME),
+    attachFilePicker: (shown: FilePicker | null) => void (picker = shown),
     sessionAlarm: readonly(sessionAlarm),
     toggleLoopAlarm,
     chooseAlarmSound,

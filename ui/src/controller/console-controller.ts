@@ -1,4 +1,4 @@
-import { getCurrentScope, type InjectionKey, type Ref, type ShallowRef } from 'vue'
+import { getCurrentScope, type InjectionKey, type Ref } from 'vue'
 import { useAlarm } from './alarm'
 import { useCountdown } from './countdown'
 import { useCues } from './cues'
@@ -7,7 +7,7 @@ import { useEntry } from './entry'
 import { useEventLog } from './event-log'
 import { useKeyboard, type PressedKey } from './keyboard'
 import { useModes, type ModeId } from './modes'
-import type { AlarmFileInput, ChosenFile, ConsolePorts } from '../ports/console-ports'
+import type { ChosenFile, ConsolePorts, FilePicker } from '../ports/console-ports'
 import { usePowerPermission } from './power-permission'
 import { usePowerWarning } from './power-warning'
 import { useWindowPresence } from './presence'
@@ -59,8 +59,10 @@ export interface ConsoleController {
   readonly alarmSoundName: Readonly<Ref<string>>
   /** Whether the settings outlast this run (false when the page's storage cannot be reached). */
   readonly settingsKept: boolean
-  /** The settings dialog's hidden file input, bound by the view that shows it. */
-  readonly alarmFileInput: ShallowRef<AlarmFileInput | null>
+  /** The alarm is the console's own sound, not one the person picked. */
+  readonly alarmIsDefault: Readonly<Ref<boolean>>
+  /** The chooser `chooseAlarmSound` opens: the settings dialog's, given while it shows it. */
+  attachFilePicker(picker: FilePicker | null): void
   toggleBeeps(): void
   toggleUiSounds(): void
   toggleLoopAlarm(): void
@@ -229,7 +231,8 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     loopAlarm: alarm.loopAlarm,
     alarmSoundName: alarm.alarmSoundName,
     settingsKept: settings.settingsKept,
-    alarmFileInput: alarm.alarmFileInput,
+    alarmIsDefault: alarm.alarmIsDefault,
+    attachFilePicker: alarm.attachFilePicker,
     toggleBeeps: cues.toggleBeeps,
     toggleUiSounds: cues.toggleUiSounds,
     toggleLoopAlarm: alarm.toggleLoopAlarm,

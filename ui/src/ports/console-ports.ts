@@ -132,10 +132,15 @@ export interface KeyInput {
   readonly onFocusedControl?: boolean
 }
 
-/** The hidden file input of the settings dialog, as the views bind it. */
-export interface AlarmFileInput {
-  click(): void
-  value: string
+/**
+ * Where the person picks a sound file: the settings dialog's chooser while the dialog shows it.
+ * What is picked comes back through the console's `loadAlarmFile`.
+ */
+export interface FilePicker {
+  /** Opens the chooser. */
+  open(): void
+  /** Forgets the last pick, so that picking the same file again counts as a pick. */
+  clear(): void
 }
 
 /** Whether the page's window is on screen and holds the keyboard focus, and news of changes. */

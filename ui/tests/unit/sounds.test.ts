@@ -349,11 +349,13 @@ describe('custom alarm sound', () => {
 
   it('reset removes both keys, returns to the default sound and clears the chooser', async () => {
     const f = createConsole()
-    const input = { value: 'C:\\fakepath\\Klaxon.wav', click: vi.fn() }
-    f.c.alarmFileInput.value = input
+    const picker = { open: vi.fn(), clear: vi.fn() }
+    f.c.attachFilePicker(picker)
     f.c.chooseAlarmSound()
-    expect(input.click).toHaveBeenCalledOnce()
+    expect(picker.open).toHaveBeenCalledOnce()
+    expect(f.c.alarmIsDefault.value).toBe(true)
     await f.c.loadAlarmFile(fakeFile('Klaxon.wav'))
+    expect(f.c.alarmIsDefault.value).toBe(false)
     f.journal.length = 0
     f.c.resetAlarmSound()
     expect(f.journal).toEqual(['switch_2'])
@@ -361,6 +363,7 @@ describe('custom alarm sound', () => {
     expect(f.c.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
     expect(f.player('alarm').src).toBe('alarm')
     expect(messages(f.c).at(-1)).toBe('ALARM RESET TO DEFAULT.')
-    expect(input.value).toBe('')
+    expect(picker.clear).toHaveBeenCalledOnce()
+    expect(f.c.alarmIsDefault.value).toBe(true)
   })
 })

@@ -1,7 +1,7 @@
 // The status bulb's light drawn by the host in a layer over the page, which it blinks itself, so
 // that the blink costs the web engine no update: the page calls when the blink starts and when it
 // ends, and again when the window's size may have moved the bulb.
-import { computed, onScopeDispose, readonly, shallowRef, watch, type Ref } from 'vue'
+import { computed, onScopeDispose, shallowRef, watch, type Ref } from 'vue'
 import type { BulbLight } from '../../ports/bulb-light'
 import { bulbPicture } from '../bulb-picture'
 import { invoke, type Invoke } from './bridge'
@@ -24,14 +24,14 @@ export function hostBulbLight(
   when: LightCircumstances,
   refused: () => void,
   call: Invoke = invoke,
-): BulbLight {
+): BulbLight<HTMLElement> {
   return {
     follow(face, lit) {
       const drawn = shallowRef(false)
       const blinking = computed(
         () =>
           lit() &&
-          face.value !== null &&
+          face() !== null &&
           when.shown.value &&
           !when.reducedMotion.value &&
           !when.settingsOpen.value,
@@ -45,9 +45,10 @@ export function hostBulbLight(
 
       // The host starts the blink afresh at each call.
       function show(): void {
-        if (!face.value) return
+        const element = face()
+        if (!element) return
         drawn.value = true
-        void send({ show: true, ...bulbPicture(face.value) })
+        void send({ show: true, ...bulbPicture(element) })
       }
       function hide(): void {
         window.removeEventListener('resize', show)
@@ -66,7 +67,7 @@ export function hostBulbLight(
         { flush: 'post' },
       )
       onScopeDispose(hide)
-      return readonly(drawn)
+      return { drawnByHost: () => drawn.value }
     },
   }
 }
