@@ -170,6 +170,28 @@ Status SetUpTray(Application& app) {
   return {};
 }
 
+// A countdown that keeps the machine awake also depends on its page, so while it holds, the page's
+// engine is watched closely too (a hung page would keep the planned moment from coming).
+class AwakeAndWatching final : public platform::StayAwake {
+ public:
+  AwakeAndWatching(platform::StayAwake& stay_awake, gtk::PageView* page)
+      : stay_awake_(stay_awake), page_(page) {}
+  void Hold(std::string_view reason) override {
+    if (page_ != nullptr)
+      page_->WatchClosely(true);
+    stay_awake_.Hold(reason);
+  }
+  void Release() override {
+    if (page_ != nullptr)
+      page_->WatchClosely(false);
+    stay_awake_.Release();
+  }
+
+ private:
+  platform::StayAwake& stay_awake_;
+  gtk::PageView* page_;
+};
+
 Status CreateMainWindow(Application& app) {
   const WindowConfig* main_config = nullptr;
   for (const WindowConfig& window : app.config.windows) {
@@ -208,6 +230,11 @@ Status CreateMainWindow(Application& app) {
         // And the bulb's light, which the new page has not asked for.
         if (app.page_frame)
           app.page_frame->Hide();
+        // And the stay-awake hold with the close watch of the page: a new page that takes a
+        // countdown up asks for both again at once; one that does not would leave the machine
+        // held awake until exit.
+        if (app.stay_awake)
+          AwakeAndWatching(*app.stay_awake, app.page.get()).Release();
       });
   if (!page)
     return std::unexpected(page.error());
@@ -220,28 +247,6 @@ Status CreateMainWindow(Application& app) {
                                                  [] { gtk::QuitEventLoop(0); });
   return {};
 }
-
-// A countdown that keeps the machine awake also depends on its page, so while it holds, the page's
-// engine is watched closely too (a hung page would keep the planned moment from coming).
-class AwakeAndWatching final : public platform::StayAwake {
- public:
-  AwakeAndWatching(platform::StayAwake& stay_awake, gtk::PageView* page)
-      : stay_awake_(stay_awake), page_(page) {}
-  void Hold(std::string_view reason) override {
-    if (page_ != nullptr)
-      page_->WatchClosely(true);
-    stay_awake_.Hold(reason);
-  }
-  void Release() override {
-    if (page_ != nullptr)
-      page_->WatchClosely(false);
-    stay_awake_.Release();
-  }
-
- private:
-  platform::StayAwake& stay_awake_;
-  gtk::PageView* page_;
-};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-"""Before arming a power sequence the console asks the system (logind on the system bus, here a
-fake on a private bus) whether the action may run: "no" refuses with a line in the log,
-"challenge" arms and says authorisation will be needed."""
+"""The console asks the system (logind on the system bus, here a fake on a private bus) whether a
+power action may run as soon as the knob reaches its mode: "no" refuses START with a line in the
+log, "challenge" arms and says authorisation will be needed; an answer still out at START arms at
+once and acts on the sequence when it comes."""
 import time
 import unittest
 
@@ -15,7 +16,10 @@ class PowerPermission(DesktopTest):
     def test_refused_action_is_not_armed(self):
         logind = self.start_logind(answer="no")
         app, driver = self.start_countdeck(driven=True)
-        driver.press_keys("m", "2", "Enter")
+        # The knob asks; by START the answer is known, and nothing is armed even for a moment.
+        driver.press_keys("m")
+        wait_for(lambda: self.calls(logind, "CanPowerOff"), "the question")
+        driver.press_keys("2", "Enter")
         log = self.armed(driver, "DENIED: SHUTDOWN NOT PERMITTED HERE.")
         self.assertEqual([c["call"] for c in self.calls(logind, "CanPowerOff")], ["CanPowerOff"])
         self.assertFalse(any("ARMED FOR" in line for line in log), log)
@@ -34,20 +38,25 @@ class PowerPermission(DesktopTest):
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl")
         self.assertEqual(self.desktop.power_commands(), ["systemctl reboot"])
 
-    def test_a_slow_answer_does_not_move_the_planned_moment(self):
-        # The machine is busy and logind answers two seconds late: the three seconds still run
-        # from the press, and the action comes a tick after them.
-        logind = self.start_logind(answer_after=2.0)
+    def test_presses_while_a_slow_answer_is_awaited_act_and_move_no_moment(self):
+        # logind answers 1.5 s late. START, the knob turned and START again within that time:
+        # the first START armed at once, the rest found the console armed; the action comes
+        # once, a tick after the three seconds from the press.
+        logind = self.start_logind(answer_after=1.5)
         app, driver = self.start_countdeck(driven=True)
         planned = driver.press_keys("m", "3", "Enter") + 4
+        driver.press_keys("m")
+        driver.press_keys("Enter")
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl", interval=0.05)
         acted = time.time()
         self.assertEqual([c["call"] for c in self.calls(logind, "CanPowerOff")], ["CanPowerOff"])
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
         self.assertGreaterEqual(acted, planned - 0.1)
         self.assertLess(acted, planned + 1.0)
+        log = wait_for(lambda: (log := self.event_log(driver)) and log[-1].endswith(
+            "TIMER ELAPSED. EXECUTING...") and log, "the action in the log")
+        self.assertEqual(sum("ARMED FOR" in line for line in log), 1, log)
         app.assert_running()
-
 
 if __name__ == "__main__":
     unittest.main()

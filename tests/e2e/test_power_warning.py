@@ -134,6 +134,51 @@ class PowerWarning(DesktopTest):
         self.assertEqual(self.open_notifications(notifications), [])
         app.assert_running()
 
+    def start_other_window(self):
+        """Another program's window on the desktop, to hold the keyboard focus; its X id."""
+        script = ("import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk; "
+                  "w = Gtk.Window(title='Another window'); w.set_default_size(200, 100); "
+                  "w.move(1500, 800); w.show_all(); Gtk.main()")
+        self.processes.start("another window", [SYSTEM_PYTHON, "-c", script], env=self.desktop.env)
+        found = wait_for(lambda: self.desktop.run("xdotool", "search", "--name", "^Another window$",
+                                                  check=False).stdout.split(), "another window")
+        return found[0]
+
+    def test_a_console_shown_but_not_focused_keeps_the_warning_until_it_is_focused(self):
+        notifications = self.start_notification_service()
+        self.desktop.start_tray_host()
+        other = self.start_other_window()
+        app, driver = self.start_countdeck(driven=True)
+        self.desktop.run("xdotool", "windowfocus", "--sync", app.window)
+        wait_for(lambda: driver.execute("return document.hasFocus()"), "the page to have focus")
+        driver.press_keys("m", *COUNTDOWN, "Enter")
+        wait_for(lambda: driver.execute(
+            "return document.querySelector('.digits').textContent") <= "00:00:28",
+            "the countdown to pass its 30-second mark", interval=0.2)
+        driver.click("button[title='Minimize to Tray']")
+        app.wait_for_window_state("hidden in the tray", viewable=False)
+        wait_for(lambda: self.open_notifications(notifications), "the warning")
+
+        # The console is shown again while another window keeps the focus: still out of view.
+        self.desktop.run("xdotool", "windowfocus", "--sync", other)
+        self.assertEqual(driver.call("window.show"), ("ok", None))
+        app.wait_for_window_state("shown", viewable=True)
+        wait_for(lambda: driver.execute(
+            "return document.visibilityState === 'visible' && !document.hasFocus()"),
+            "the page to be shown without the focus")
+        # Not a moment without a warning on the desktop from then on (it may be a new one).
+        seen_until = time.monotonic() + 1.5
+        while time.monotonic() < seen_until:
+            wait_for(lambda: self.open_notifications(notifications), "a warning on the desktop",
+                     timeout=1.0, interval=0.05)
+            time.sleep(0.1)
+
+        # The person comes to the console: the warning goes.
+        self.desktop.run("xdotool", "windowfocus", "--sync", app.window)
+        wait_for(lambda: not self.open_notifications(notifications), "the warning withdrawn")
+        self.assertEqual(self.desktop.power_commands(), [])
+        app.assert_running()
+
     def test_after_an_engine_reload_the_new_page_warns_and_its_abort_works(self):
         # The first warning is left alone; Abort is chosen on the reloaded page's.
         notifications = self.start_notification_service(abort_from=2)

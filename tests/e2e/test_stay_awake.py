@@ -4,6 +4,7 @@ no portal runs or its desktop refuses, logind's idle inhibitor (both fakes here)
 import unittest
 
 from harness import DesktopTest, wait_for
+from test_engine import kill_web_process
 
 SUSPEND_FLAG = 4
 
@@ -45,6 +46,24 @@ class StayAwake(DesktopTest):
             pass  # the window may be gone before the driver hears back
         self.assertEqual(app.wait_for_exit(), 0, app.stderr.text())
         wait_for(lambda: ("close", 4) in self.events(portal), "the hold let go at exit")
+
+    def test_a_new_page_lets_go_and_holds_again_only_if_it_takes_the_countdown_up(self):
+        portal = self.start_portal()
+        app, driver = self.start_countdeck(driven=True)
+        driver.press_keys("9", "0", "Enter")
+        self.wait_for_events(portal, [("inhibit", 1)])
+        # The page loads again without its record: no countdown is taken up, nothing is held.
+        driver.execute("sessionStorage.clear(); location.reload(); return true")
+        self.wait_for_events(portal, [("inhibit", 1), ("close", 1)])
+
+        # Its engine ends under a running countdown: the new page takes it up and holds again.
+        driver.press_keys("9", "0", "Enter")
+        self.wait_for_events(portal, [("inhibit", 1), ("close", 1), ("inhibit", 2)])
+        kill_web_process(app)
+        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
+        self.wait_for_events(portal, [("inhibit", 1), ("close", 1), ("inhibit", 2), ("close", 2),
+                                      ("inhibit", 3)])
+        app.assert_running()
 
     def test_without_a_portal_logind_holds_idle(self):
         logind = self.start_logind()
