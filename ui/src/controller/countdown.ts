@@ -2,7 +2,7 @@ import { computed, onScopeDispose, readonly, ref, shallowRef, type Ref } from 'v
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
 import type { PowerPermission } from './power-permission'
-import type { HostPort, Timers } from '../ports/console-ports'
+import type { HostPort, TimerHandle, Timers } from '../ports/console-ports'
 import { startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30
@@ -13,6 +13,11 @@ export const PREPARE_CUES_AHEAD = 5
 const NOT_PERMITTED = new Set(['no', 'na'])
 /** The system's word for a power action that runs only once someone authorises it. */
 const NEEDS_AUTHORIZATION = 'challenge'
+/**
+ * A power command the system has neither done nor refused by then waits on it, an authorisation
+ * prompt most likely: the log says so once, and the host still answers when the command ends.
+ */
+export const AWAITING_SYSTEM_AFTER_MS = 10_000
 
 /** The sounds a countdown makes: its controls' cues, the beeps before a power action, the alarm. */
 export interface CountdownSounds {
@@ -62,6 +67,8 @@ export function useCountdown(deps: CountdownDeps) {
   // The power-mode sequence armed before the system's word on its action was known; its end, an
   // abort or the scope's end makes that word come too late to matter.
   let awaitingWord: object | null = null
+  // The notice that the power command still waits on the system, due while its answer is out.
+  let awaitingNotice: TimerHandle | null = null
 
   const displayText = computed(() =>
     sequenceActive.value ? formatSeconds(remainingSeconds.value) : formatEntry(entryBuffer.value),
@@ -246,12 +253,25 @@ export function useCountdown(deps: CountdownDeps) {
     if (!paused && !isAlarmMode.value && missedMark && seconds > BEEPS_FROM) sounds.beep(2)
   }
 
+  function cancelAwaitingNotice(): void {
+    if (awaitingNotice !== null) timers.clearTimeout(awaitingNotice)
+    awaitingNotice = null
+  }
+
   async function requestPowerAction(): Promise<void> {
+    cancelAwaitingNotice()
+    const notice = timers.setTimeout(() => {
+      if (awaitingNotice === notice) awaitingNotice = null
+      logEvent('AWAITING AUTHORIZATION...')
+    }, AWAITING_SYSTEM_AFTER_MS)
+    awaitingNotice = notice
     try {
       await host.executeAction(currentMode.value)
     } catch (error) {
       logEvent('ERROR: ACTION FAILED.')
       console.error('Action failed:', error)
+    } finally {
+      if (awaitingNotice === notice) cancelAwaitingNotice()
     }
   }
 
@@ -259,6 +279,7 @@ export function useCountdown(deps: CountdownDeps) {
   onScopeDispose(() => {
     awaitingWord = null
     stopTickTimer()
+    cancelAwaitingNotice()
   })
 
   return {

@@ -314,6 +314,41 @@ describe('countdown', () => {
     expect(f.host.calls).toHaveLength(1)
   })
 
+  it.each([
+    [
+      'refused after 15 s',
+      15_000,
+      'reject',
+      ['AWAITING AUTHORIZATION...', 'ERROR: ACTION FAILED.'],
+    ],
+    ['authorised after 15 s', 15_000, 'resolve', ['AWAITING AUTHORIZATION...']],
+    ['refused after 9 s', 9_000, 'reject', ['ERROR: ACTION FAILED.']],
+  ] as const)(
+    'a power command %s: the wait is logged once past 10 s, and its end is still heard',
+    async (_, endsAfterMs, end, lines) => {
+      silenceConsole()
+      const f = createConsole()
+      powerMode(f)
+      let endCommand: (ok: boolean) => void = () => {}
+      f.host.host.executeAction = (action) => {
+        f.host.calls.push(['executeAction', action])
+        return new Promise((resolve, reject) => {
+          endCommand = (ok) => (ok ? resolve('Shutting down') : reject('Access denied'))
+        })
+      }
+      typeEntry(f, '1')
+      f.c.engageStart()
+      await settle()
+      await vi.advanceTimersByTimeAsync(2000)
+      const log = recordLog(f.c)
+      await vi.advanceTimersByTimeAsync(endsAfterMs)
+      endCommand(end === 'resolve')
+      await vi.advanceTimersByTimeAsync(30_000)
+      expect(log).toEqual(lines)
+      expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
+    },
+  )
+
   it('plays each cue before testing its guard', () => {
     const f = createConsole()
     f.c.togglePause()
