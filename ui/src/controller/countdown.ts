@@ -211,14 +211,22 @@ export function useCountdown(deps: CountdownDeps) {
     if (logAbort && wasActive && !alarmRinging.value) logEvent('OPERATION ABORTED.')
   }
 
-  function onTick(): void {
-    if (remainingSeconds.value > 0) {
-      remainingSeconds.value -= 1
+  /** `ticks` seconds have passed: one, or more after the page was held still. */
+  function onTick(ticks = 1): void {
+    const before = remainingSeconds.value
+    if (before > 0) {
+      const left = Math.max(0, before - ticks)
+      remainingSeconds.value = left
       prepareCuesAhead()
-      if (isAlarmMode.value) return
-      if (remainingSeconds.value === DOUBLE_BEEP_AT) sounds.beep(2)
-      else if (remainingSeconds.value >= 1 && remainingSeconds.value <= BEEPS_FROM) sounds.beep(1)
-      return
+      // Seconds held up past 00:00:00 end the countdown now; otherwise it shows where it stands.
+      if (ticks <= before) {
+        if (isAlarmMode.value) return
+        // A 30-second mark passed while held still beeps late rather than never.
+        const passedMark = before > DOUBLE_BEEP_AT && left <= DOUBLE_BEEP_AT && left > BEEPS_FROM
+        if (left === DOUBLE_BEEP_AT || passedMark) sounds.beep(2)
+        else if (left >= 1 && left <= BEEPS_FROM) sounds.beep(1)
+        return
+      }
     }
     if (isAlarmMode.value) {
       if (alarmRinging.value) return

@@ -73,6 +73,33 @@ describe('countdown', () => {
     expect(f.host.calls).toEqual([['executeAction', 'restart']])
   })
 
+  it.each([
+    // The planned moment, 34 s in.
+    ['across the 30-second mark', '33', ['beep', 'beep'], 34_000],
+    // The moment passed while held still: at once when the page runs again, 6 s in.
+    ['across 00:00:00', '3', [], 6000],
+  ])('a page held still %s keeps the moment the start planned', async (_, entry, beeps, actsAt) => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, entry)
+    const started = Date.now()
+    const actedAt: number[] = []
+    const act = f.host.host.executeAction
+    f.host.host.executeAction = (action) => {
+      actedAt.push(Date.now() - started)
+      return act(action)
+    }
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(1000)
+    f.journal.length = 0
+    // Held still for 4 s: the clock goes on while no timer runs; the due tick fires at 6 s.
+    vi.setSystemTime(Date.now() + 4000)
+    await vi.advanceTimersByTimeAsync(1300)
+    expect(f.journal).toEqual(beeps)
+    await vi.advanceTimersByTimeAsync(40_000)
+    expect(actedAt).toEqual([actsAt])
+  })
+
   it('double-beeps at 30 s: beep now and again 200 ms later, even after an abort', async () => {
     const f = createConsole()
     powerMode(f)
