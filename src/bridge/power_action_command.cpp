@@ -36,7 +36,9 @@ CommandHandler PowerActionCommand(PowerActionContext context) {
     if (!started)
       return Answer(context, *action, std::unexpected(std::move(started.error())), reply);
     const PowerCommand& row = *started->row;
-    context.children.Watch(started->pid, std::move(started->error_output), kPowerCommandPatience,
+    // However long it takes: a command waiting on an authorisation prompt may still be refused
+    // or cancelled after minutes, and the page holds its question open until then.
+    context.children.Watch(started->pid, std::move(started->error_output),
                            [context, row, reply](platform::ChildEnd end) {
                              Answer(context, row.action,
                                     PowerCommandAnswer(row, end.wait_status, end.error_output),

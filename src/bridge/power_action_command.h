@@ -19,8 +19,8 @@ struct PowerActionContext {
 
 inline constexpr std::string_view kExecuteActionCommand = "execute_action";
 // `execute_action` { action }: starts the power action and answers when its command has ended,
-// or has run for kPowerCommandPatience: the row's status text, or why it failed ("systemctl
-// poweroff failed with exit status 1: Access denied").
+// however long it runs (it may wait on an authorisation prompt): the row's status text, or why it
+// failed ("systemctl poweroff failed with exit status 1: Access denied").
 CommandHandler PowerActionCommand(PowerActionContext context);
 
 }  // namespace countdeck::bridge

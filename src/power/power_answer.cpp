@@ -69,15 +69,15 @@ std::string LastErrorLine(std::string_view error_output) {
   return {};
 }
 
-Result<std::string> PowerCommandAnswer(const PowerCommand& row, std::optional<int> wait_status,
+Result<std::string> PowerCommandAnswer(const PowerCommand& row, int wait_status,
                                        std::string_view error_output) {
-  if (!wait_status || (WIFEXITED(*wait_status) && WEXITSTATUS(*wait_status) == 0))
+  if (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0)
     return std::string(row.success_text);
   std::string failure = CommandLine(row);
-  if (WIFSIGNALED(*wait_status)) {
-    failure += " was ended by signal " + std::to_string(WTERMSIG(*wait_status));
+  if (WIFSIGNALED(wait_status)) {
+    failure += " was ended by signal " + std::to_string(WTERMSIG(wait_status));
   } else {
-    failure += " failed with exit status " + std::to_string(WEXITSTATUS(*wait_status));
+    failure += " failed with exit status " + std::to_string(WEXITSTATUS(wait_status));
   }
   if (const std::string reason = LastErrorLine(error_output); !reason.empty())
     failure += ": " + reason;

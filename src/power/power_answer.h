@@ -1,10 +1,8 @@
-// What the page is told once a started power command has ended, or has run for long enough.
+// What the page is told once a started power command has ended.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <expected>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +11,6 @@
 
 namespace countdeck {
 
-// A refused command ends within a moment; one still running after this is taken as accepted
-// (it may be waiting for a person to authorise it, or the machine is already going down).
-inline constexpr std::chrono::milliseconds kPowerCommandPatience = std::chrono::seconds(10);
 // The longest reason handed on, in characters.
 inline constexpr std::size_t kLongestReason = 200;
 
@@ -24,10 +19,10 @@ inline constexpr std::size_t kLongestReason = 200;
 // kLongestReason characters ("..." marks a cut). Empty when there is none.
 std::string LastErrorLine(std::string_view error_output);
 
-// `wait_status` as waitpid gives it, none when the command was still running at the end of the
-// wait. Success: the row's text. Error: "<command line> failed with exit status N: <reason>" or
+// `wait_status` as waitpid gives it. Success: the row's text. Error: "<command line> failed with
+// exit status N: <reason>" or
 // "<command line> was ended by signal N", the reason from LastErrorLine when there is one.
-Result<std::string> PowerCommandAnswer(const PowerCommand& row, std::optional<int> wait_status,
+Result<std::string> PowerCommandAnswer(const PowerCommand& row, int wait_status,
                                        std::string_view error_output);
 
 }  // namespace countdeck

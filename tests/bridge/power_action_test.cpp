@@ -70,7 +70,6 @@ TEST_F(PowerActionCommandTest, AnswersWhenTheCommandHasEndedAndTellsTheDesktopOn
     std::vector<std::string> told;
   } cases[] = {
       {"accepted", false, {0, ""}, "\"Shutting down\"", {}},
-      {"still running at the limit", false, {std::nullopt, ""}, "\"Shutting down\"", {}},
       {"refused, console in view", true, {1 << 8, "Access denied\n"}, std::unexpected(denied), {}},
       {"refused, nobody looking",
        false,
@@ -83,7 +82,6 @@ TEST_F(PowerActionCommandTest, AnswersWhenTheCommandHasEndedAndTellsTheDesktopOn
     Call("shutdown");
     EXPECT_FALSE(reply_) << c.what << ": answered before the command ended";
     ASSERT_EQ(children_.watched.size(), 1u) << c.what;
-    EXPECT_EQ(children_.watched[0].limit, kPowerCommandPatience) << c.what;
     children_.watched[0].ended(c.end);
     EXPECT_EQ(reply_, c.reply) << c.what;
     EXPECT_EQ(told_, c.told) << c.what;

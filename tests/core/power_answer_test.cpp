@@ -24,14 +24,12 @@ TEST(PowerAnswer, FromTheWayTheCommandEnded) {
   const PowerCommand& sleep = kLinuxPowerCommands[2];
   const struct {
     const PowerCommand& row;
-    std::optional<int> status;
+    int status;
     std::string error_output;
     Result<std::string> answer;
   } cases[] = {
       {shutdown, Exited(0), "", "Shutting down"},
       {shutdown, Exited(0), "a warning on the way\n", "Shutting down"},
-      // Still running at the end of the wait: taken as accepted.
-      {sleep, std::nullopt, "", "Sleeping"},
       {shutdown, Exited(1), "Access denied\n",
        std::unexpected("systemctl poweroff failed with exit status 1: Access denied")},
       {sleep, Exited(1), "", std::unexpected("systemctl suspend failed with exit status 1")},

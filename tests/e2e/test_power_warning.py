@@ -22,9 +22,10 @@ def web_process(app):
 
 
 class PowerWarning(DesktopTest):
-    def start_notification_service(self, press_abort=False, abort_from=None):
+    def start_notification_service(self, press_abort=False, abort_from=None, process=None):
         """The fake service's calls, one parsed JSON record each, as they arrive. It chooses Abort
-        on each notification, or on the `abort_from`th and later."""
+        on each notification, or on the `abort_from`th and later. `process`, a list, is given the
+        service's process."""
         argv = [SYSTEM_PYTHON, os.path.join(HERE, "fake_notifications.py")]
         if press_abort:
             argv.append("--abort")
@@ -35,6 +36,8 @@ class PowerWarning(DesktopTest):
             env=self.desktop.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = LineReader(service.stdout)
         wait_for(lambda: output.find(r'"call": "ready"'), "the fake notification service")
+        if process is not None:
+            process.append(service)
         return output
 
     def calls(self, output, kind):
@@ -228,6 +231,24 @@ class PowerWarning(DesktopTest):
         shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
         closed = wait_for(lambda: self.calls(notifications, "close"), "the warning closed")
         self.assertEqual([record["id"] for record in closed], [shown["id"]])
+
+    def test_a_restarted_notification_service_is_given_the_warning_again(self):
+        first_service = []
+        first = self.start_notification_service(process=first_service)
+        app, driver, started = self.start_hidden_shutdown_countdown()
+        shown = wait_for(lambda: self.calls(first, "notify"), "the warning")[0]
+        # The service restarts (an update, a crash, a desktop shell restarted); the person away
+        # chooses Abort on what the new one shows.
+        self.processes.stop(first_service[0])
+        again = self.start_notification_service(press_abort=True)
+        given = wait_for(lambda: self.calls(again, "notify"), "the warning given again")
+        self.assertEqual(len(given), 1, given)
+        self.assertEqual((given[0]["summary"], given[0]["actions"]),
+                         (shown["summary"], ["abort", "Abort"]))
+        wait_for(lambda: self.calls(again, "pressed"), "Abort to be chosen")
+        self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
+        self.assertEqual(self.open_notifications(again), [])
+        app.assert_running()
 
     def test_without_a_notification_service_the_countdown_goes_on(self):
         app, driver, _ = self.start_hidden_shutdown_countdown()

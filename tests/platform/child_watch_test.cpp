@@ -1,6 +1,6 @@
 // Children waited for on the main loop: the end comes with the child's status and the end of its
-// error output, a child that outruns the limit is reported once and still reaped, and a watcher
-// that is gone tells nobody.
+// error output, a child that runs long is reported once, at its end, and a watcher that is gone
+// tells nobody.
 #include "platform/gtk/child_watch.h"
 
 #include <fcntl.h>
@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,12 +75,11 @@ TEST(ChildWatch, EndComesWithTheStatusAndTheEndOfTheErrorOutput) {
   for (const auto& c : cases) {
     Child child = Start(c.script);
     std::vector<ChildEnd> ends;
-    watcher->Watch(child.pid, std::move(child.error_output), kPatience,
+    watcher->Watch(child.pid, std::move(child.error_output),
                    [&ends](ChildEnd end) { ends.push_back(std::move(end)); });
     ASSERT_TRUE(RunUntil([&] { return !ends.empty(); })) << c.script;
-    ASSERT_TRUE(ends[0].wait_status) << c.script;
-    EXPECT_TRUE(WIFEXITED(*ends[0].wait_status)) << c.script;
-    EXPECT_EQ(WEXITSTATUS(*ends[0].wait_status), c.exit_status) << c.script;
+    EXPECT_TRUE(WIFEXITED(ends[0].wait_status)) << c.script;
+    EXPECT_EQ(WEXITSTATUS(ends[0].wait_status), c.exit_status) << c.script;
     if (c.output.size() == kChildOutputKept && c.output[0] == '?') {
       EXPECT_EQ(ends[0].error_output.size(), kChildOutputKept);
       EXPECT_TRUE(ends[0].error_output.ends_with("line of noise\nthe reason\n"));
@@ -92,18 +90,23 @@ TEST(ChildWatch, EndComesWithTheStatusAndTheEndOfTheErrorOutput) {
   }
 }
 
-TEST(ChildWatch, ChildThatOutrunsTheLimitIsReportedOnceAndStillReaped) {
+TEST(ChildWatch, ChildThatRunsLongIsReportedOnlyAtItsEnd) {
   const auto watcher = CreateChildWatcher();
-  // Runs until the test ends it.
+  // Runs until the test ends it, as a command waiting on a person does.
   Child child = Start("echo 'waiting for a person' >&2; exec sleep 600");
   std::vector<ChildEnd> ends;
-  watcher->Watch(child.pid, std::move(child.error_output), 50ms,
+  watcher->Watch(child.pid, std::move(child.error_output),
                  [&ends](ChildEnd end) { ends.push_back(std::move(end)); });
-  ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
-  EXPECT_FALSE(ends[0].wait_status);
+  // Its output has arrived and it still runs: nothing is reported yet.
+  const auto read_by = std::chrono::steady_clock::now() + 300ms;
+  ASSERT_TRUE(RunUntil([&] { return std::chrono::steady_clock::now() > read_by; }));
+  EXPECT_TRUE(ends.empty());
 
   kill(child.pid, SIGTERM);
-  ASSERT_TRUE(RunUntil([&] { return Reaped(child.pid); }));
+  ASSERT_TRUE(RunUntil([&] { return !ends.empty(); }));
+  EXPECT_TRUE(WIFSIGNALED(ends[0].wait_status));
+  EXPECT_EQ(ends[0].error_output, "waiting for a person\n");
+  EXPECT_TRUE(Reaped(child.pid));
   EXPECT_EQ(ends.size(), 1u);
 }
 
@@ -111,8 +114,7 @@ TEST(ChildWatch, WatcherGoneTellsNobodyAndTheChildIsStillReaped) {
   auto watcher = CreateChildWatcher();
   Child child = Start("exec sleep 600");
   bool told = false;
-  watcher->Watch(child.pid, std::move(child.error_output), kPatience,
-                 [&told](ChildEnd) { told = true; });
+  watcher->Watch(child.pid, std::move(child.error_output), [&told](ChildEnd) { told = true; });
   watcher.reset();
   kill(child.pid, SIGTERM);
   ASSERT_TRUE(RunUntil([&] { return Reaped(child.pid); }));

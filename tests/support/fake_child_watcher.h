@@ -1,11 +1,10 @@
 // A child watcher for the bridge tests: reaps each child at once and keeps the caller's callback,
-// so a test says how the child "ended" (or that it outran the limit).
+// so a test says how the child "ended", and when.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <chrono>
 #include <vector>
 
 #include "platform/child_watcher.h"
@@ -15,15 +14,13 @@ namespace countdeck::testing {
 class FakeChildWatcher : public platform::ChildWatcher {
  public:
   struct Watched {
-    std::chrono::milliseconds limit;
     platform::ChildEnded ended;
   };
 
-  void Watch(pid_t pid, UniqueFd, std::chrono::milliseconds limit,
-             platform::ChildEnded ended) override {
+  void Watch(pid_t pid, UniqueFd, platform::ChildEnded ended) override {
     while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
     }
-    watched.push_back({limit, std::move(ended)});
+    watched.push_back({std::move(ended)});
   }
 
   std::vector<Watched> watched;

@@ -4,10 +4,12 @@ prints one JSON line per call ("notify" with what it was asked to show, "close" 
 
 With --abort it plays the user: a moment after a notification arrives it invokes its "abort"
 action and then closes it, as a desktop does when an action button is pressed. With
---abort-from=N it does so only from the Nth notification on.
+--abort-from=N it does so only from the Nth notification on. On SIGUSR1 it chooses Abort on the
+latest notification that offers it and is still open ("pressed", or "nothing to press").
 
 Run with Debian's /usr/bin/python3, which has PyGObject.
 """
+import signal
 import sys
 
 from gi.repository import Gio, GLib
@@ -42,6 +44,8 @@ ABORT_FROM = "--abort-from="
 abort_from = next((int(arg[len(ABORT_FROM):]) for arg in sys.argv if arg.startswith(ABORT_FROM)),
                   1 if "--abort" in sys.argv else None)
 last_id = 0
+# Notifications that offer Abort and are still open, by id.
+open_with_abort = set()
 
 
 def emit(connection, signal, signature, values):
@@ -59,8 +63,11 @@ def on_method_call(connection, sender, path, interface, method, parameters, invo
                actions=actions, urgency=hints.get("urgency"), expire=expire,
                image=list(image[:3]) + [len(image[6])] if image else None)
         invocation.return_value(GLib.Variant("(u)", (number,)))
+        if "abort" in actions:
+            open_with_abort.add(number)
         if abort_from is not None and number >= abort_from:
             def press():
+                open_with_abort.discard(number)
                 emit(connection, "ActionInvoked", "(us)", (number, "abort"))
                 emit(connection, "NotificationClosed", "(uu)", (number, DISMISSED_BY_USER))
                 report(call="pressed", id=number, action="abort")
@@ -68,6 +75,7 @@ def on_method_call(connection, sender, path, interface, method, parameters, invo
             GLib.timeout_add(300, press)
     elif method == "CloseNotification":
         (number,) = parameters.unpack()
+        open_with_abort.discard(number)
         report(call="close", id=number)
         invocation.return_value(None)
         emit(connection, "NotificationClosed", "(uu)", (number, CLOSED_BY_CALL))
@@ -79,7 +87,22 @@ def on_method_call(connection, sender, path, interface, method, parameters, invo
         invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
 
 
+def press_latest_abort():
+    """The person chooses Abort on the latest open warning, as the desktop passes it on."""
+    if not open_with_abort:
+        report(call="nothing to press")
+        return GLib.SOURCE_CONTINUE
+    number = max(open_with_abort)
+    open_with_abort.discard(number)
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    emit(bus, "ActionInvoked", "(us)", (number, "abort"))
+    emit(bus, "NotificationClosed", "(uu)", (number, DISMISSED_BY_USER))
+    report(call="pressed", id=number, action="abort")
+    return GLib.SOURCE_CONTINUE
+
+
 def main():
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, press_latest_abort)
     serve(Gio.BusType.SESSION, NAME, PATH, INTROSPECTION, on_method_call)
 
 

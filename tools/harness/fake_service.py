@@ -1,13 +1,15 @@
-"""What the fake D-Bus services share: one JSON line per event on standard output, and serving one
-object under a well-known name until stopped."""
+"""What the fake D-Bus services share: one JSON line per event on standard output (with "at", the
+system clock's time of the event in seconds), and serving one object under a well-known name until
+stopped."""
 import json
 import sys
+import time
 
 from gi.repository import Gio, GLib
 
 
 def report(**fields):
-    print(json.dumps(fields), flush=True)
+    print(json.dumps({**fields, "at": time.time()}), flush=True)
 
 
 def serve(bus_type, name, path, introspection, on_method_call):

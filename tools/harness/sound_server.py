@@ -3,6 +3,7 @@ its monitor recorded with parec, so a test can tell whether and when the program
 import os
 import subprocess
 import threading
+import time
 from array import array
 
 from harness import WAIT, wait_for
@@ -25,17 +26,28 @@ class SoundServer:
             os.makedirs(os.path.join(root, name), mode=0o700)
             env[var] = os.path.join(root, name)
         self.log = open(os.path.join(root, "daemon.log"), "w")
-        desktop.processes.start(
+        self._desktop = desktop
+        self._env = env
+        self.address = f"unix:{self.socket}"
+        self._start()
+        # Programs find it by PULSE_SERVER, nothing else of the machine's.
+        desktop.env["PULSE_SERVER"] = self.address
+
+    def _start(self):
+        self.process = self._desktop.processes.start(
             "pulseaudio",
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
              "--disallow-exit", "--disable-shm", "--log-target=stderr",
              "-L", f"module-null-sink sink_name={SINK} rate={RATE}",
              "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
-            env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.address = f"unix:{self.socket}"
+            env=self._env, stdout=self.log, stderr=subprocess.STDOUT)
         wait_for(lambda: os.path.exists(self.socket), "the PulseAudio socket")
-        # Programs find it by PULSE_SERVER, nothing else of the machine's.
-        desktop.env["PULSE_SERVER"] = self.address
+
+    def restart(self):
+        """Ends the daemon and starts another on the same socket, as an upgrade or a crash and
+        the desktop's restart do; its recordings end with it."""
+        self._desktop.processes.stop(self.process)
+        self._start()
 
     def close(self):
         self.log.close()
@@ -46,6 +58,8 @@ class Recording:
 
     def __init__(self, desktop, server):
         self.samples = array("h")
+        # (samples so far, system clock) at each read, to place samples in time.
+        self.reads = []
         self._lock = threading.Lock()
         self._process = desktop.processes.start(
             "parec",
@@ -62,7 +76,29 @@ class Recording:
             whole = len(pending) - len(pending) % 2
             with self._lock:
                 self.samples.frombytes(pending[:whole])
+                self.reads.append((len(self.samples), time.time()))
             pending = pending[whole:]
+
+    def loud_times(self):
+        """The system clock's time of each loud 10 ms window. A sample was read no earlier than it
+        was made, so its time is the earliest its reads allow; a read that came late (or samples
+        the server dropped) moves nothing before it."""
+        with self._lock:
+            reads = list(self.reads)
+        offsets = []  # time of sample 0 as each read and every later one allow
+        earliest = float("inf")
+        for count, at in reversed(reads):
+            earliest = min(earliest, at - count / RATE)
+            offsets.append((count, earliest))
+        offsets.reverse()
+        times, k = [], 0
+        for position in self.loud_windows(0):
+            while k < len(offsets) and offsets[k][0] < position + WINDOW:
+                k += 1
+            if k == len(offsets):
+                break
+            times.append(offsets[k][1] + position / RATE)
+        return times
 
     def __len__(self):
         with self._lock:

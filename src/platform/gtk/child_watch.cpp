@@ -20,12 +20,8 @@ class GlibChildWatcher;
 
 class WatchedChild {
  public:
-  WatchedChild(GlibChildWatcher* owner, UniqueFd output, std::chrono::milliseconds limit,
-               ChildEnded ended)
-      : owner_(owner),
-        output_(std::move(output)),
-        ended_(std::move(ended)),
-        limit_(limit, OnLimit, this) {
+  WatchedChild(GlibChildWatcher* owner, UniqueFd output, ChildEnded ended)
+      : owner_(owner), output_(std::move(output)), ended_(std::move(ended)) {
     if (output_)
       output_source_ = g_unix_fd_add(output_.get(), G_IO_IN, OnOutput, this);
   }
@@ -60,13 +56,6 @@ class WatchedChild {
     return G_SOURCE_REMOVE;
   }
 
-  static gboolean OnLimit(gpointer data) {
-    auto* self = static_cast<WatchedChild*>(data);
-    self->limit_.Fired();
-    self->Finish(std::nullopt);
-    return G_SOURCE_REMOVE;
-  }
-
   // Takes in what can be read now; false once the pipe is closed or broken.
   bool Read() {
     if (!output_)
@@ -86,7 +75,7 @@ class WatchedChild {
     }
   }
 
-  void Finish(std::optional<int> status) {
+  void Finish(int status) {
     if (ChildEnded ended = std::exchange(ended_, nullptr))
       ended(ChildEnd{status, output_kept_});
   }
@@ -96,7 +85,6 @@ class WatchedChild {
   guint output_source_ = 0;
   std::string output_kept_;
   ChildEnded ended_;
-  Timeout limit_;
 };
 
 class GlibChildWatcher : public ChildWatcher {
@@ -109,10 +97,8 @@ class GlibChildWatcher : public ChildWatcher {
   GlibChildWatcher(const GlibChildWatcher&) = delete;
   GlibChildWatcher& operator=(const GlibChildWatcher&) = delete;
 
-  void Watch(pid_t pid, UniqueFd error_output, std::chrono::milliseconds limit,
-             ChildEnded ended) override {
-    auto child =
-        std::make_unique<WatchedChild>(this, std::move(error_output), limit, std::move(ended));
+  void Watch(pid_t pid, UniqueFd error_output, ChildEnded ended) override {
+    auto child = std::make_unique<WatchedChild>(this, std::move(error_output), std::move(ended));
     children_.insert(child.get());
     // The watch owns the child's record from here and deletes it after it has fired.
     g_child_watch_add_full(G_PRIORITY_DEFAULT, pid, WatchedChild::OnExit, child.release(),

@@ -1,11 +1,13 @@
 // One notification at a time: Notify, then wait for its ActionInvoked or NotificationClosed
-// signal, or close it when the program takes the warning back.
+// signal, or close it when the program takes the warning back. A service that is replaced on the
+// bus (restarted, or a new desktop shell) is given the warning that is showing again.
 #include "platform/gtk/desktop_notifications.h"
 
 #include <gio/gio.h>
 
 #include <utility>
 
+#include "platform/gtk/bus_name_watch.h"
 #include "platform/gtk/bus_subscription.h"
 #include "platform/gtk/gobject_ptr.h"
 
@@ -40,6 +42,7 @@ class DesktopNotifications : public DesktopWarnings {
 
   ~DesktopNotifications() override {
     g_cancellable_cancel(cancellable_.get());
+    owner_watch_.End();
     signals_.End();
     Withdraw();
     // The program ends right after this: a close only queued would go with it, and the warning
@@ -57,7 +60,7 @@ class DesktopNotifications : public DesktopWarnings {
       ended(std::unexpected(connected.error()));
       return;
     }
-    shown_ = Shown{++serial_, 0, std::move(ended)};
+    shown_ = Shown{++serial_, 0, std::move(ended), warning};
     g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
                            kNotificationsInterface, kNotify, NotifyArguments(warning, true),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
@@ -87,6 +90,7 @@ class DesktopNotifications : public DesktopWarnings {
     unsigned serial = 0;
     guint32 id = 0;  // 0 until the service answered Notify
     WarningEnded ended;
+    PowerWarning warning;  // given again to a service that takes the name over
   };
   // Names the warning a Notify call was made for, as the call's user data.
   struct Call {
@@ -104,7 +108,41 @@ class DesktopNotifications : public DesktopWarnings {
     bus_ = AdoptRef(bus);
     signals_ = BusSubscription(bus_.get(), kNotificationsService, kNotificationsInterface, nullptr,
                                kNotificationsPath, OnSignal, this);
+    owner_watch_ =
+        BusNameWatch(bus_.get(), kNotificationsService, OnServiceAppeared, OnServiceVanished, this);
     return {};
+  }
+
+  // The service's owner at the watch's start is the one the warnings went to; any later owner is
+  // a new service that knows none of them.
+  static void OnServiceAppeared(GDBusConnection*, const char*, const char* owner, gpointer data) {
+    auto* self = static_cast<DesktopNotifications*>(data);
+    const bool replaced = self->owner_known_ && self->owner_ != owner;
+    self->owner_ = owner;
+    self->owner_known_ = true;
+    if (replaced)
+      self->ShowAgain();
+  }
+
+  // The notification went with the service: its id names nothing any more.
+  static void OnServiceVanished(GDBusConnection*, const char*, gpointer data) {
+    auto* self = static_cast<DesktopNotifications*>(data);
+    self->owner_.clear();
+    self->owner_known_ = true;
+    self->shown_.id = 0;
+  }
+
+  // The warning still showing, given to the service now on the bus; it keeps its `ended`, so its
+  // Abort answers the page's question as the first one would have.
+  void ShowAgain() {
+    if (!shown_.ended)
+      return;
+    shown_.serial = ++serial_;
+    shown_.id = 0;
+    g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
+                           kNotificationsInterface, kNotify, NotifyArguments(shown_.warning, true),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
+                           OnNotified, new Call{this, serial_});
   }
 
   // A warning carries the Abort action; a failure has nothing to offer.
@@ -193,6 +231,9 @@ class DesktopNotifications : public DesktopWarnings {
   GObjectPtr<GDBusConnection> bus_;
   GObjectPtr<GCancellable> cancellable_ = AdoptRef(g_cancellable_new());
   BusSubscription signals_;
+  BusNameWatch owner_watch_;
+  std::string owner_;         // the service's unique name on the bus, empty while it has none
+  bool owner_known_ = false;  // the watch has told of the owner (or of none) at least once
   unsigned serial_ = 0;
   Shown shown_;
 };

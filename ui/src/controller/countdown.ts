@@ -2,7 +2,7 @@ import { computed, onScopeDispose, readonly, ref, shallowRef, type Ref } from 'v
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
 import type { PowerPermission } from './power-permission'
-import type { HostPort, Timers } from '../ports/console-ports'
+import type { HostPort, TimerHandle, Timers } from '../ports/console-ports'
 import { startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30
@@ -13,6 +13,11 @@ export const PREPARE_CUES_AHEAD = 5
 const NOT_PERMITTED = new Set(['no', 'na'])
 /** The system's word for a power action that runs only once someone authorises it. */
 const NEEDS_AUTHORIZATION = 'challenge'
+/**
+ * A power command the system has neither done nor refused by then waits on it, an authorisation
+ * prompt most likely: the log says so once, and the host still answers when the command ends.
+ */
+export const AWAITING_SYSTEM_AFTER_MS = 10_000
 
 /** The sounds a countdown makes: its controls' cues, the beeps before a power action, the alarm. */
 export interface CountdownSounds {
@@ -62,6 +67,8 @@ export function useCountdown(deps: CountdownDeps) {
   // The power-mode sequence armed before the system's word on its action was known; its end, an
   // abort or the scope's end makes that word come too late to matter.
   let awaitingWord: object | null = null
+  // The notice that the power command still waits on the system, due while its answer is out.
+  let awaitingNotice: TimerHandle | null = null
 
   const displayText = computed(() =>
     sequenceActive.value ? formatSeconds(remainingSeconds.value) : formatEntry(entryBuffer.value),
@@ -204,14 +211,22 @@ export function useCountdown(deps: CountdownDeps) {
     if (logAbort && wasActive && !alarmRinging.value) logEvent('OPERATION ABORTED.')
   }
 
-  function onTick(): void {
-    if (remainingSeconds.value > 0) {
-      remainingSeconds.value -= 1
+  /** `ticks` seconds have passed: one, or more after the page was held still. */
+  function onTick(ticks = 1): void {
+    const before = remainingSeconds.value
+    if (before > 0) {
+      const left = Math.max(0, before - ticks)
+      remainingSeconds.value = left
       prepareCuesAhead()
-      if (isAlarmMode.value) return
-      if (remainingSeconds.value === DOUBLE_BEEP_AT) sounds.beep(2)
-      else if (remainingSeconds.value >= 1 && remainingSeconds.value <= BEEPS_FROM) sounds.beep(1)
-      return
+      // Seconds held up past 00:00:00 end the countdown now; otherwise it shows where it stands.
+      if (ticks <= before) {
+        if (isAlarmMode.value) return
+        // A 30-second mark passed while held still beeps late rather than never.
+        const passedMark = before > DOUBLE_BEEP_AT && left <= DOUBLE_BEEP_AT && left > BEEPS_FROM
+        if (left === DOUBLE_BEEP_AT || passedMark) sounds.beep(2)
+        else if (left >= 1 && left <= BEEPS_FROM) sounds.beep(1)
+        return
+      }
     }
     if (isAlarmMode.value) {
       if (alarmRinging.value) return
@@ -246,12 +261,25 @@ export function useCountdown(deps: CountdownDeps) {
     if (!paused && !isAlarmMode.value && missedMark && seconds > BEEPS_FROM) sounds.beep(2)
   }
 
+  function cancelAwaitingNotice(): void {
+    if (awaitingNotice !== null) timers.clearTimeout(awaitingNotice)
+    awaitingNotice = null
+  }
+
   async function requestPowerAction(): Promise<void> {
+    cancelAwaitingNotice()
+    const notice = timers.setTimeout(() => {
+      if (awaitingNotice === notice) awaitingNotice = null
+      logEvent('AWAITING AUTHORIZATION...')
+    }, AWAITING_SYSTEM_AFTER_MS)
+    awaitingNotice = notice
     try {
       await host.executeAction(currentMode.value)
     } catch (error) {
       logEvent('ERROR: ACTION FAILED.')
       console.error('Action failed:', error)
+    } finally {
+      if (awaitingNotice === notice) cancelAwaitingNotice()
     }
   }
 
@@ -259,6 +287,7 @@ export function useCountdown(deps: CountdownDeps) {
   onScopeDispose(() => {
     awaitingWord = null
     stopTickTimer()
+    cancelAwaitingNotice()
   })
 
   return {

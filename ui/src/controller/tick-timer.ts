@@ -1,6 +1,11 @@
 import type { TimerHandle, Timers } from '../ports/console-ports'
 
 export const TICK_MS = 1000
+/**
+ * The longest a page is plausibly held still (its engine busy or stopped); a longer gap means the
+ * clock jumped, and counts as no time. The engine's clock does not run while the machine sleeps.
+ */
+export const CATCH_UP_MOST_MS = 60_000
 
 /**
  * Where a running sequence stands `elapsedMs` after its record said `seconds` left with the next
@@ -27,12 +32,14 @@ export interface TickTimer {
 /**
  * Calls onTick every second without accumulating lateness: tick k is due k * 1000 ms after the
  * start, so a timer that fires a few milliseconds late each time does not push the next one later.
- * A gap longer than a tick (the machine slept) is not caught up in a burst; the schedule starts
- * afresh from that moment. A tick that throws is reported and the schedule goes on.
+ * After a gap of more than a tick (the page was held still), one call hands over every tick that
+ * fell due, so the schedule keeps its moments without a burst of calls; after a gap of
+ * CATCH_UP_MOST_MS or more, the schedule starts afresh from that moment. A tick that throws is
+ * reported and the schedule goes on.
  */
 export function startTickTimer(
   timers: Timers,
-  onTick: () => void,
+  onTick: (ticks: number) => void,
   firstTickInMs = TICK_MS,
 ): TickTimer {
   // The first tick after `firstTickInMs` (a sequence taken up mid-second), the others a second apart.
@@ -53,13 +60,18 @@ export function startTickTimer(
     if (stopped) return
     ticks += 1
     const firedAt = timers.now()
-    // Re-anchored before the tick runs, so that it reads the true time to the next one.
-    if (firedAt - (anchor + ticks * TICK_MS) > TICK_MS) {
+    // Counted before the tick runs, so that it reads the true time to the next one.
+    const late = firedAt - (anchor + ticks * TICK_MS)
+    let due = 1
+    if (late >= CATCH_UP_MOST_MS) {
       anchor = firedAt
       ticks = 0
+    } else if (late >= TICK_MS) {
+      due += Math.floor(late / TICK_MS)
+      ticks += due - 1
     }
     try {
-      onTick()
+      onTick(due)
     } catch (error) {
       // One failed tick must not end the countdown: a planned action or alarm still has to come.
       console.error('Tick failed:', error)

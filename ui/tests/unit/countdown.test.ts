@@ -73,6 +73,33 @@ describe('countdown', () => {
     expect(f.host.calls).toEqual([['executeAction', 'restart']])
   })
 
+  it.each([
+    // The planned moment, 34 s in.
+    ['across the 30-second mark', '33', ['beep', 'beep'], 34_000],
+    // The moment passed while held still: at once when the page runs again, 6 s in.
+    ['across 00:00:00', '3', [], 6000],
+  ])('a page held still %s keeps the moment the start planned', async (_, entry, beeps, actsAt) => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, entry)
+    const started = Date.now()
+    const actedAt: number[] = []
+    const act = f.host.host.executeAction
+    f.host.host.executeAction = (action) => {
+      actedAt.push(Date.now() - started)
+      return act(action)
+    }
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(1000)
+    f.journal.length = 0
+    // Held still for 4 s: the clock goes on while no timer runs; the due tick fires at 6 s.
+    vi.setSystemTime(Date.now() + 4000)
+    await vi.advanceTimersByTimeAsync(1300)
+    expect(f.journal).toEqual(beeps)
+    await vi.advanceTimersByTimeAsync(40_000)
+    expect(actedAt).toEqual([actsAt])
+  })
+
   it('double-beeps at 30 s: beep now and again 200 ms later, even after an abort', async () => {
     const f = createConsole()
     powerMode(f)
@@ -313,6 +340,41 @@ describe('countdown', () => {
     await vi.advanceTimersByTimeAsync(5000)
     expect(f.host.calls).toHaveLength(1)
   })
+
+  it.each([
+    [
+      'refused after 15 s',
+      15_000,
+      'reject',
+      ['AWAITING AUTHORIZATION...', 'ERROR: ACTION FAILED.'],
+    ],
+    ['authorised after 15 s', 15_000, 'resolve', ['AWAITING AUTHORIZATION...']],
+    ['refused after 9 s', 9_000, 'reject', ['ERROR: ACTION FAILED.']],
+  ] as const)(
+    'a power command %s: the wait is logged once past 10 s, and its end is still heard',
+    async (_, endsAfterMs, end, lines) => {
+      silenceConsole()
+      const f = createConsole()
+      powerMode(f)
+      let endCommand: (ok: boolean) => void = () => {}
+      f.host.host.executeAction = (action) => {
+        f.host.calls.push(['executeAction', action])
+        return new Promise((resolve, reject) => {
+          endCommand = (ok) => (ok ? resolve('Shutting down') : reject('Access denied'))
+        })
+      }
+      typeEntry(f, '1')
+      f.c.engageStart()
+      await settle()
+      await vi.advanceTimersByTimeAsync(2000)
+      const log = recordLog(f.c)
+      await vi.advanceTimersByTimeAsync(endsAfterMs)
+      endCommand(end === 'resolve')
+      await vi.advanceTimersByTimeAsync(30_000)
+      expect(log).toEqual(lines)
+      expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
+    },
+  )
 
   it('plays each cue before testing its guard', () => {
     const f = createConsole()

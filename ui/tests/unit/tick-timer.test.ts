@@ -31,12 +31,31 @@ describe('tick timer', () => {
     expect(times).toEqual([1003, 2003, 3003, 4003, 5003])
   })
 
-  it('re-anchors after a long gap instead of catching up in a burst', async () => {
+  it('hands over the ticks of a page held still in one call, keeping the schedule', async () => {
+    const calls: [number, number][] = []
+    const started = Date.now()
+    const timer = startTickTimer(lateTimers(0), (ticks) =>
+      calls.push([Date.now() - started, ticks]),
+    )
+    await vi.advanceTimersByTimeAsync(2000)
+    // The page is held still for 3 s: the clock goes on while no timer runs.
+    vi.setSystemTime(Date.now() + 3000)
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(calls).toEqual([
+      [1000, 1],
+      [2000, 1],
+      [6000, 4],
+    ])
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(calls.at(-1)).toEqual([7000, 1])
+    timer.stop()
+  })
+
+  it('re-anchors after a gap of a minute (the clock jumped) instead of catching up', async () => {
     const times: number[] = []
     const started = Date.now()
     const timer = startTickTimer(lateTimers(0), () => times.push(Date.now() - started))
     await vi.advanceTimersByTimeAsync(2000)
-    // The machine sleeps: the clock jumps ahead while no timer runs, then the due tick fires late.
     vi.setSystemTime(Date.now() + 60_000)
     await vi.advanceTimersByTimeAsync(1000)
     expect(times).toEqual([1000, 2000, 63_000])
@@ -56,14 +75,19 @@ describe('tick timer', () => {
     timer.stop()
   })
 
-  it('counts ticks, not time: a sleep removes one second', async () => {
+  it.each([
+    [3000, 55],
+    [30_000, 28],
+    // A jump of the clock counts as no time: one tick.
+    [90_000, 58],
+  ])('a page held still for %i ms leaves %i of 60 s two ticks in', async (gapMs, left) => {
     const f = createConsole()
     typeEntry(f, '100')
     f.c.engageStart()
     await vi.advanceTimersByTimeAsync(1000)
-    vi.setSystemTime(Date.now() + 30_000)
+    vi.setSystemTime(Date.now() + gapMs)
     await vi.advanceTimersByTimeAsync(1000)
-    expect(f.c.remainingSeconds.value).toBe(58)
+    expect(f.c.remainingSeconds.value).toBe(left)
   })
 
   it('a tick that throws is reported and the schedule goes on', async () => {
