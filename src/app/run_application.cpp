@@ -161,6 +161,10 @@ Status SetUpTray(Application& app) {
       [&app](std::string_view id) { tray::handle_menu_event(TrayContextOf(app), id); },
       [&app](const platform::TrayEvent& event) {
         tray::handle_tray_event(TrayContextOf(app), event);
+      },
+      [&app](std::string token) {
+        if (app.window)
+          app.window->SetActivationToken(std::move(token));
       }};
   auto icon =
       gtk::CreateStatusNotifier(app.config.window_icon, tray::TrayMenu(), std::move(handlers));

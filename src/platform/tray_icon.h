@@ -28,6 +28,10 @@ struct MenuItem {
 struct TrayHandlers {
   std::function<void(std::string_view item_id)> on_menu;
   std::function<void(const TrayEvent&)> on_event;
+  // The tray host's token for the window its click or menu item shows, given just before the
+  // event and taken back (empty) after it: it carries the click's time, by which the window
+  // manager tells a shown window the person asked for from one that steals the focus.
+  std::function<void(std::string token)> on_activation_token;
 };
 
 // The icon lives as long as this object.

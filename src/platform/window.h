@@ -35,6 +35,9 @@ class Window {
   // The monitor holding the window, or none when it is on no monitor.
   virtual Result<std::optional<Monitor>> CurrentMonitor() const = 0;
   virtual Result<std::optional<Monitor>> PrimaryMonitor() const = 0;
+  // The part of the window's monitor the panels leave to windows, physical pixels; none where
+  // the windowing system does not tell.
+  virtual std::optional<ScreenArea> CurrentWorkArea() const { return std::nullopt; }
 };
 
 // The monitor holding the window, else the primary one; none when neither is known (a failed

@@ -66,6 +66,22 @@ platform::PhysicalSize ToPhysical(const platform::Size& size, double scale) {
   return {ScaleExtent(logical.width, scale), ScaleExtent(logical.height, scale)};
 }
 
+// How far the panels reach into the monitor from each edge: the room between the monitor's edge
+// and the work area's.
+struct PanelRoom {
+  std::int64_t top = 0;
+  std::int64_t bottom = 0;
+  std::int64_t left = 0;
+  std::int64_t right = 0;
+};
+
+PanelRoom RoomLeftBy(const Monitor& monitor, const platform::ScreenArea& area) {
+  return {std::int64_t{area.y} - monitor.y,
+          std::int64_t{FarEdge(monitor.y, monitor.height)} - FarEdge(area.y, area.height),
+          std::int64_t{area.x} - monitor.x,
+          std::int64_t{FarEdge(monitor.x, monitor.width)} - FarEdge(area.x, area.width)};
+}
+
 void ShowAndFocus(platform::Window& window) {
   (void)window.Show();
   (void)window.Focus();
@@ -103,10 +119,23 @@ void show_near_tray(platform::Window& window, const platform::Position& position
 void show_at_corner(platform::Window& window) {
   if (const auto monitor = platform::MonitorOf(window)) {
     const double s = monitor->scale_factor;
-    const double x =
-        FarEdge(monitor->x, monitor->width) - kCompactWidth * s - kCornerMarginRight * s;
-    const double y =
-        FarEdge(monitor->y, monitor->height) - kCompactHeight * s - kCornerMarginBottom * s;
+    const double width = kCompactWidth * s;
+    const double height = kCompactHeight * s;
+    double x = FarEdge(monitor->x, monitor->width) - width - kCornerMarginRight * s;
+    double y = FarEdge(monitor->y, monitor->height) - height - kCornerMarginBottom * s;
+    if (const auto area = window.CurrentWorkArea()) {
+      const PanelRoom room = RoomLeftBy(*monitor, *area);
+      if (room.top > room.bottom) {
+        y = area->y + kIconGap;
+      } else if (room.bottom > 0) {
+        y = FarEdge(area->y, area->height) - height - kIconGap;
+      }
+      if (room.left > room.right) {
+        x = area->x + kCornerMarginRight * s;
+      } else if (room.right > 0) {
+        x = FarEdge(area->x, area->width) - width - kCornerMarginRight * s;
+      }
+    }
     (void)window.SetPhysicalPosition(ToInt32(x), ToInt32(y));
   }
   ShowAndFocus(window);

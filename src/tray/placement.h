@@ -1,4 +1,4 @@
-// Placing the window next to the tray icon or at the bottom-right corner of its monitor.
+// Placing the window next to the tray icon or in the corner beside the panels.
 #pragma once
 
 #include "platform/geometry.h"
@@ -10,7 +10,10 @@ namespace countdeck::tray {
 void show_near_tray(platform::Window& window, const platform::Position& position,
                     const platform::Size& size);
 
-// 20 x 60 logical pixels in from the monitor's bottom-right corner; then shown and focused.
+// In the work area's corner beside the panels (the tray's likely place): below a top panel, above a
+// bottom one, 10 pixels off it and 20 logical pixels in from the side, on the right unless a panel
+// runs down the left edge. Where no panel leaves its mark on the work area, 20 x 60 logical pixels
+// in from the monitor's bottom-right corner. Then shown and focused.
 void show_at_corner(platform::Window& window);
 
 }  // namespace countdeck::tray

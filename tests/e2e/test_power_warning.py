@@ -22,13 +22,17 @@ def web_process(app):
 
 
 class PowerWarning(DesktopTest):
-    def start_notification_service(self, press_abort=False, abort_from=None, process=None):
+    def start_notification_service(self, press_abort=False, abort_from=None, click=False,
+                                   process=None):
         """The fake service's calls, one parsed JSON record each, as they arrive. It chooses Abort
-        on each notification, or on the `abort_from`th and later. `process`, a list, is given the
-        service's process."""
+        on each notification, or on the `abort_from`th and later; with `click`, it clicks the
+        notification itself (its default action) and leaves it on screen. `process`, a list, is
+        given the service's process."""
         argv = [SYSTEM_PYTHON, os.path.join(HERE, "fake_notifications.py")]
         if press_abort:
             argv.append("--abort")
+        if click:
+            argv.append("--click")
         if abort_from is not None:
             argv.append(f"--abort-from={abort_from}")
         service = self.processes.start(
@@ -76,8 +80,11 @@ class PowerWarning(DesktopTest):
 
         shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
         self.assertEqual(shown["summary"], "Shutdown in 30 s")
-        self.assertEqual(shown["body"], "The computer shuts down when the countdown ends.")
-        self.assertEqual(shown["actions"], ["abort", "Abort"])
+        self.assertEqual(shown["body"],
+                         "The computer shuts down when the countdown ends. "
+                         "Click this warning to abort.")
+        # A click on the warning itself (its default action) aborts as the Abort button does.
+        self.assertEqual(shown["actions"], ["default", "Abort", "abort", "Abort"])
         self.assertEqual((shown["app"], shown["icon"]), ("countdeck", "countdeck"))
         # The compiled-in 32 x 32 RGBA icon goes along as image data.
         self.assertEqual(shown["image"], [32, 32, 128, 32 * 32 * 4])
@@ -90,6 +97,24 @@ class PowerWarning(DesktopTest):
                  "the abort in the event log")
         self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
         self.assertNotIn("TIMER ELAPSED. EXECUTING...", " ".join(self.log(driver)))
+        app.assert_running()
+
+    def test_a_click_on_the_warning_aborts_and_takes_the_warning_off_the_desktop(self):
+        # A daemon without buttons: the click invokes the default action and the notification
+        # stays on screen until the program closes it.
+        notifications = self.start_notification_service(click=True)
+        app, driver, started = self.start_hidden_shutdown_countdown()
+        shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        wait_for(lambda: self.calls(notifications, "clicked"), "the warning to be clicked")
+        closed = wait_for(lambda: self.calls(notifications, "close"), "the clicked warning closed")
+        # Closed as answered, while the console is still out of view, not replaced by another.
+        self.assertEqual([record["id"] for record in closed], [shown["id"]])
+        self.assertEqual(len(self.calls(notifications, "notify")), 1)
+        self.assertEqual(app.window_info()["viewable"], False)
+        self.assertEqual(driver.call("window.show"), ("ok", None))
+        wait_for(lambda: any(line.endswith("OPERATION ABORTED.") for line in self.log(driver)),
+                 "the abort in the event log")
+        self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
         app.assert_running()
 
     def test_showing_the_window_withdraws_the_warning(self):

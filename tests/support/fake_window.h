@@ -16,6 +16,7 @@ class FakeWindow : public platform::Window {
   Result<std::optional<platform::Monitor>> current_monitor = std::nullopt;
   Result<std::optional<platform::Monitor>> primary_monitor = std::nullopt;
   Result<bool> visible = false;
+  std::optional<platform::ScreenArea> work_area;
   std::vector<std::string> calls;
   // "visible", "current monitor" and "primary monitor", as asked.
   mutable std::vector<std::string> lookups;
@@ -52,6 +53,8 @@ class FakeWindow : public platform::Window {
     lookups.push_back("primary monitor");
     return primary_monitor;
   }
+
+  std::optional<platform::ScreenArea> CurrentWorkArea() const override { return work_area; }
 
   // Every operation fails after recording itself, to show that failures are passed over.
   bool fail_everything = false;

@@ -131,5 +131,44 @@ TEST(ShowAtCornerMonitor, WithoutAnyMonitorShowsInPlace) {
   EXPECT_EQ(window.calls, (Calls{"show", "focus"}));
 }
 
+// The menu opened before the icon's place was ever learnt: the unit goes to the corner of the work
+// area beside the panel that most likely holds the tray.
+struct PanelCornerCase {
+  const char* name;
+  Monitor monitor;
+  platform::ScreenArea work_area;
+  const char* expected_position;
+  friend void PrintTo(const PanelCornerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ShowAtPanelCorner : public ::testing::TestWithParam<PanelCornerCase> {};
+
+TEST_P(ShowAtPanelCorner, GoesBesideThePanel) {
+  const auto& c = GetParam();
+  FakeWindow window;
+  window.current_monitor = c.monitor;
+  window.work_area = c.work_area;
+  show_at_corner(window);
+  EXPECT_EQ(window.calls, (Calls{c.expected_position, "show", "focus"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowAtPanelCorner,
+    ::testing::Values(
+        // A top bar of 32 pixels: below it at the right, as near the icon at (1777, 15) as the
+        // unit can be without knowing it.
+        PanelCornerCase{"TopBar", kFullHd, {0, 32, 1920, 1048}, "position 1580,42"},
+        PanelCornerCase{"BottomPanel", kFullHd, {0, 0, 1920, 1040}, "position 1580,870"},
+        PanelCornerCase{"TopAndThickerBottom", kFullHd, {0, 24, 1920, 1008}, "position 1580,862"},
+        PanelCornerCase{"LeftDock", kFullHd, {48, 0, 1872, 1080}, "position 68,860"},
+        PanelCornerCase{
+            "RightPanelOnScaledMonitor", kScaled, {0, 0, 2820, 1620}, "position 2310,1290"},
+        PanelCornerCase{"NoPanels", kFullHd, {0, 0, 1920, 1080}, "position 1580,860"},
+        PanelCornerCase{"SecondMonitorTopBar",
+                        Monitor{1920, -200, 1920, 1080, 1.0},
+                        {1920, -170, 1920, 1050},
+                        "position 3500,-160"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace countdeck::tray

@@ -4,7 +4,9 @@ prints one JSON line per call ("notify" with what it was asked to show, "close" 
 
 With --abort it plays the user: a moment after a notification arrives it invokes its "abort"
 action and then closes it, as a desktop does when an action button is pressed. With
---abort-from=N it does so only from the Nth notification on. On SIGUSR1 it chooses Abort on the
+--abort-from=N it does so only from the Nth notification on. With --click it clicks the
+notification itself instead, as a daemon that draws no buttons takes a click: it invokes the
+"default" action and leaves the notification on screen. On SIGUSR1 it chooses Abort on the
 latest notification that offers it and is still open ("pressed", or "nothing to press").
 
 Run with Debian's /usr/bin/python3, which has PyGObject.
@@ -41,8 +43,9 @@ DISMISSED_BY_USER = 2
 CLOSED_BY_CALL = 3
 
 ABORT_FROM = "--abort-from="
+clicks = "--click" in sys.argv
 abort_from = next((int(arg[len(ABORT_FROM):]) for arg in sys.argv if arg.startswith(ABORT_FROM)),
-                  1 if "--abort" in sys.argv else None)
+                  1 if "--abort" in sys.argv or clicks else None)
 last_id = 0
 # Notifications that offer Abort and are still open, by id.
 open_with_abort = set()
@@ -67,6 +70,10 @@ def on_method_call(connection, sender, path, interface, method, parameters, invo
             open_with_abort.add(number)
         if abort_from is not None and number >= abort_from:
             def press():
+                if clicks:
+                    emit(connection, "ActionInvoked", "(us)", (number, "default"))
+                    report(call="clicked", id=number, action="default")
+                    return GLib.SOURCE_REMOVE
                 open_with_abort.discard(number)
                 emit(connection, "ActionInvoked", "(us)", (number, "abort"))
                 emit(connection, "NotificationClosed", "(uu)", (number, DISMISSED_BY_USER))

@@ -5,6 +5,8 @@
 
 #include <gio/gio.h>
 
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "platform/gtk/bus_name_watch.h"
@@ -23,6 +25,7 @@ constexpr char kNotificationsPath[] = "/org/freedesktop/Notifications";
 // Methods.
 constexpr char kNotify[] = "Notify";
 constexpr char kCloseNotification[] = "CloseNotification";
+constexpr char kGetServerInformation[] = "GetServerInformation";
 // Signals.
 constexpr char kActionInvoked[] = "ActionInvoked";
 constexpr char kNotificationClosed[] = "NotificationClosed";
@@ -30,6 +33,9 @@ constexpr char kNotificationClosed[] = "NotificationClosed";
 // The action key of the notification's one button.
 constexpr char kAbortAction[] = "abort";
 constexpr char kAbortLabel[] = "Abort";
+// A click on the notification itself. Daemons that draw no buttons give a click to this action or
+// to none: a person who clicks a shutdown warning means "stop", so it aborts as the button does.
+constexpr char kDefaultAction[] = "default";
 // The machine is about to go down, or stayed up against the plan: shown as critical, so it stays
 // until taken back or dismissed.
 constexpr guchar kCriticalUrgency = 2;
@@ -61,10 +67,7 @@ class DesktopNotifications : public DesktopWarnings {
       return;
     }
     shown_ = Shown{++serial_, 0, std::move(ended), warning};
-    g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
-                           kNotificationsInterface, kNotify, NotifyArguments(warning, true),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
-                           OnNotified, new Call{this, serial_});
+    AskDaemonThenNotify(warning);
   }
 
   void ShowFailure(const PowerWarning& failure) override {
@@ -97,6 +100,50 @@ class DesktopNotifications : public DesktopWarnings {
     DesktopNotifications* self;
     unsigned serial;
   };
+  // A warning waiting for the daemon's name before it is shown.
+  struct Pending {
+    DesktopNotifications* self;
+    unsigned serial;
+    PowerWarning warning;
+  };
+
+  // The body tells which click aborts, and that depends on the daemon: it is asked who it is
+  // first, at each warning, since another daemon may have taken the service since the last.
+  void AskDaemonThenNotify(const PowerWarning& warning) {
+    g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
+                           kNotificationsInterface, kGetServerInformation, nullptr,
+                           G_VARIANT_TYPE("(ssss)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
+                           OnDaemonKnown, new Pending{this, serial_, warning});
+  }
+
+  static void OnDaemonKnown(GObject* bus, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+      return;  // the notifier is gone
+    DesktopNotifications* self = pending->self;
+    if (!self->shown_.ended || self->shown_.serial != pending->serial)
+      return;  // taken back meanwhile
+    // A daemon that does not say who it is still gets the warning, with the common hint.
+    const char* daemon = "";
+    if (reply != nullptr)
+      g_variant_get(reply, "(&s&s&s&s)", &daemon, nullptr, nullptr, nullptr);
+    PowerWarning warning = std::move(pending->warning);
+    warning.body.append(" ").append(AbortHint(daemon));
+    g_dbus_connection_call(self->bus_.get(), kNotificationsService, kNotificationsPath,
+                           kNotificationsInterface, kNotify, self->NotifyArguments(warning, true),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+                           self->cancellable_.get(), OnNotified, new Call{self, pending->serial});
+  }
+
+  // dunst, as shipped, closes a notification on a left click without its action, and gives the
+  // action to the middle button.
+  static std::string_view AbortHint(std::string_view daemon) {
+    return daemon == "dunst" ? "Middle-click this warning to abort."
+                             : "Click this warning to abort.";
+  }
 
   Status Connect() {
     if (bus_)
@@ -139,20 +186,15 @@ class DesktopNotifications : public DesktopWarnings {
       return;
     shown_.serial = ++serial_;
     shown_.id = 0;
-    g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
-                           kNotificationsInterface, kNotify, NotifyArguments(shown_.warning, true),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(),
-                           OnNotified, new Call{this, serial_});
+    AskDaemonThenNotify(shown_.warning);
   }
 
   // A warning carries the Abort action; a failure has nothing to offer.
   GVariant* NotifyArguments(const PowerWarning& warning, bool with_abort) const {
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
-    if (with_abort) {
-      g_variant_builder_add(&actions, "s", kAbortAction);
-      g_variant_builder_add(&actions, "s", kAbortLabel);
-    }
+    if (with_abort)
+      AddAbortActions(&actions);
 
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
@@ -166,6 +208,24 @@ class DesktopNotifications : public DesktopWarnings {
     return g_variant_new("(susssasa{sv}i)", app_name_.c_str(), guint32{0}, icon_name_.c_str(),
                          warning.title.c_str(), warning.body.c_str(), &actions, &hints,
                          kNeverExpires);
+  }
+
+  static void AddAbortActions(GVariantBuilder* actions) {
+    for (const char* key : {kDefaultAction, kAbortAction}) {
+      g_variant_builder_add(actions, "s", key);
+      g_variant_builder_add(actions, "s", kAbortLabel);
+    }
+  }
+
+  // Every action of the warning aborts. The warning is closed here: some daemons leave a
+  // notification on screen after its action, where it would still announce the shutdown.
+  void OnAction(guint32 id, const char* action) {
+    if (id != shown_.id)
+      return;
+    if (g_strcmp0(action, kAbortAction) != 0 && g_strcmp0(action, kDefaultAction) != 0)
+      return;
+    Close(id);
+    End(WarningEnd::kAborted);
   }
 
   static void OnNotified(GObject* bus, GAsyncResult* result, gpointer data) {
@@ -202,8 +262,7 @@ class DesktopNotifications : public DesktopWarnings {
       guint32 id = 0;
       const char* action = nullptr;
       g_variant_get(parameters, "(u&s)", &id, &action);
-      if (id == self->shown_.id && g_strcmp0(action, kAbortAction) == 0)
-        self->End(WarningEnd::kAborted);
+      self->OnAction(id, action);
     } else if (g_strcmp0(signal, kNotificationClosed) == 0 &&
                g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) {
       guint32 id = 0;

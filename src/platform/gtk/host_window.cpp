@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gtk/focus_time.h"
 #include "platform/gtk/monitor_area.h"
@@ -173,6 +174,10 @@ Status HostWindow::Focus() {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
   if (gdk_window == nullptr)
     return std::unexpected("the window is not on screen");
+  // The window manager takes the tray host's id for the person's own click, and raises and
+  // focuses the window by it, where a request of ours alone may count as stealing the focus.
+  if (!activation_token_.empty())
+    gtk_window_set_startup_id(window_.get(), std::exchange(activation_token_, {}).c_str());
   gdk_window_focus(gdk_window, FocusTime(gdk_window));
   return {};
 }
@@ -275,6 +280,19 @@ Result<std::optional<Monitor>> HostWindow::CurrentMonitor() const {
   if (monitor == nullptr)
     return std::nullopt;
   return ToMonitor(monitor);
+}
+
+std::optional<ScreenArea> HostWindow::CurrentWorkArea() const {
+  if (destroyed_)
+    return std::nullopt;
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+  GdkMonitor* monitor = gdk_window != nullptr
+                            ? gdk_display_get_monitor_at_window(display, gdk_window)
+                            : gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr)
+    return std::nullopt;
+  return WorkArea(monitor);
 }
 
 Result<std::optional<Monitor>> HostWindow::PrimaryMonitor() const {

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -26,6 +28,9 @@ class HostWindow : public platform::Window {
   GtkWindow* gtk_window() const { return window_.get(); }
   // Shown, not minimised, and holding the keyboard focus: someone is looking at the console.
   bool InView() const;
+  // A startup notification id from the tray host, with the time of the click that asks for the
+  // window; the next Focus presents the window with it. Empty: Focus goes by the server's time.
+  void SetActivationToken(std::string token) { activation_token_ = std::move(token); }
 
   Result<bool> IsVisible() const override;
   Status Show() override;
@@ -42,6 +47,7 @@ class HostWindow : public platform::Window {
   Status ToggleMaximize() override;
   Result<std::optional<Monitor>> CurrentMonitor() const override;
   Result<std::optional<Monitor>> PrimaryMonitor() const override;
+  std::optional<ScreenArea> CurrentWorkArea() const override;
 
  private:
   // The primary-button press in progress on the page, which a drag continues.
@@ -69,6 +75,7 @@ class HostWindow : public platform::Window {
   int height_ = 0;
   bool destroyed_ = false;
   std::optional<Press> press_;
+  std::string activation_token_;
   std::function<void()> on_destroyed_;
   std::vector<SignalConnection> connections_;
 };

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -38,6 +40,9 @@ constexpr char kActivate[] = "Activate";
 constexpr char kContextMenu[] = "ContextMenu";
 constexpr char kSecondaryActivate[] = "SecondaryActivate";
 constexpr char kScroll[] = "Scroll";
+// A tray host that knows the click's time hands it over as a startup notification id (one with
+// "_TIME" in it) just before Activate, SecondaryActivate or a menu item's event.
+constexpr char kProvideActivationToken[] = "ProvideXdgActivationToken";
 // Properties.
 constexpr char kHostRegisteredProperty[] = "IsStatusNotifierHostRegistered";
 // Signals.
@@ -70,6 +75,28 @@ TrayRect IconRectOnScreen(std::int32_t x, std::int32_t y) {
     }
   }
   return {point, PhysicalSize{}};
+}
+
+// The panel's strip under the pointer, or none while the pointer is over the work area (or the
+// display cannot tell where it is).
+std::optional<TrayRect> PanelRectUnderPointer() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+  if (pointer == nullptr)
+    return std::nullopt;
+  int x = 0;
+  int y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  if (monitor == nullptr)
+    return std::nullopt;
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  const TrayRect rect = tray::IconRectAt(PhysicalPosition{x * scale, y * scale},
+                                         MonitorArea(monitor), WorkArea(monitor));
+  if (std::get<PhysicalSize>(rect.size).height == 0)
+    return std::nullopt;  // not in a panel
+  return rect;
 }
 
 TrayEvent ClickAt(MouseButton button, ButtonState state, std::int32_t x, std::int32_t y) {
@@ -125,6 +152,8 @@ std::string ItemIntrospection() {
     xml.append(R"(<arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/>)");
     xml.append("</method>");
   }
+  xml.append("<method name=\"").append(kProvideActivationToken).append("\">");
+  xml.append(R"(<arg name="token" type="s" direction="in"/></method>)");
   xml.append("<method name=\"").append(kScroll).append("\">");
   xml.append(R"(<arg name="delta" type="i" direction="in"/>)");
   xml.append(R"(<arg name="orientation" type="s" direction="in"/></method>)");
@@ -197,15 +226,53 @@ class StatusNotifier : public TrayIcon {
                                      G_CALLBACK(OnMenuItemActivated), this);
       dbusmenu_menuitem_child_append(root.get(), entry.get());
     }
+    // The menu opening is the one hint some tray hosts give of the icon's place.
+    menu_connections_.emplace_back(root.get(), DBUSMENU_MENUITEM_SIGNAL_ABOUT_TO_SHOW,
+                                   G_CALLBACK(OnMenuAboutToShow), this);
+    menu_connections_.emplace_back(root.get(), DBUSMENU_MENUITEM_SIGNAL_EVENT,
+                                   G_CALLBACK(OnMenuEvent), this);
     dbusmenu_server_set_root(menu_server_.get(), root.get());
     return {};
+  }
+
+  // The pointer is on the icon as the menu opens. Where the windowing system does not follow the
+  // pointer over the panel (an X server under a Wayland compositor), it tells where the pointer
+  // last was over one of its own windows: only a point in a panel's strip, outside the work area,
+  // is taken as the icon's.
+  void LearnIconPlaceFromPointer() {
+    if (const auto rect = PanelRectUnderPointer(); rect && handlers_.on_event)
+      handlers_.on_event({TrayEvent::Kind::kClick, MouseButton::kRight, ButtonState::kUp, *rect});
+  }
+
+  static gboolean OnMenuAboutToShow(DbusmenuMenuitem*, gpointer self) {
+    static_cast<StatusNotifier*>(self)->LearnIconPlaceFromPointer();
+    return FALSE;
+  }
+
+  static gboolean OnMenuEvent(DbusmenuMenuitem*, const char* name, GVariant*, guint,
+                              gpointer self) {
+    if (g_strcmp0(name, DBUSMENU_MENUITEM_EVENT_OPENED) == 0)
+      static_cast<StatusNotifier*>(self)->LearnIconPlaceFromPointer();
+    return FALSE;
+  }
+
+  // Runs `event` with the tray host's activation token (if one came) handed to the window, and
+  // takes the token back after: it belongs to this one event.
+  template <typename Event>
+  void WithActivationToken(Event&& event) {
+    std::string token = std::exchange(activation_token_, {});
+    if (!token.empty() && handlers_.on_activation_token)
+      handlers_.on_activation_token(token);
+    event();
+    if (!token.empty() && handlers_.on_activation_token)
+      handlers_.on_activation_token({});
   }
 
   static void OnMenuItemActivated(DbusmenuMenuitem* item, guint, gpointer self) {
     const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kMenuItemIdKey));
     auto* notifier = static_cast<StatusNotifier*>(self);
     if (id != nullptr && notifier->handlers_.on_menu)
-      notifier->handlers_.on_menu(id);
+      notifier->WithActivationToken([&] { notifier->handlers_.on_menu(id); });
   }
 
   static void OnNameAcquired(GDBusConnection*, const char*, gpointer self) {
@@ -289,6 +356,14 @@ class StatusNotifier : public TrayIcon {
       g_dbus_method_invocation_return_value(invocation, nullptr);
       return;
     }
+    if (g_strcmp0(method, kProvideActivationToken) == 0 &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) {
+      const char* token = nullptr;
+      g_variant_get(parameters, "(&s)", &token);
+      notifier->activation_token_ = token;
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+      return;
+    }
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ii)"))) {
       g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
                                             "%s takes (ii)", method);
@@ -301,14 +376,15 @@ class StatusNotifier : public TrayIcon {
     g_dbus_method_invocation_return_value(invocation, nullptr);
     if (!notifier->handlers_.on_event)
       return;
-    if (g_strcmp0(method, kActivate) == 0) {
-      notifier->handlers_.on_event(ClickAt(MouseButton::kLeft, ButtonState::kUp, x, y));
-    } else if (g_strcmp0(method, kContextMenu) == 0) {
+    MouseButton button = MouseButton::kLeft;
+    if (g_strcmp0(method, kContextMenu) == 0) {
       // The tray host opens the exported menu itself; the click only records the point.
-      notifier->handlers_.on_event(ClickAt(MouseButton::kRight, ButtonState::kUp, x, y));
+      button = MouseButton::kRight;
     } else if (g_strcmp0(method, kSecondaryActivate) == 0) {
-      notifier->handlers_.on_event(ClickAt(MouseButton::kMiddle, ButtonState::kUp, x, y));
+      button = MouseButton::kMiddle;
     }
+    notifier->WithActivationToken(
+        [&] { notifier->handlers_.on_event(ClickAt(button, ButtonState::kUp, x, y)); });
   }
 
   static GVariant* OnGetProperty(GDBusConnection*, const char*, const char*, const char*,
@@ -326,6 +402,7 @@ class StatusNotifier : public TrayIcon {
   WindowIcon icon_;
   TrayHandlers handlers_;
   std::string bus_name_;
+  std::string activation_token_;  // from the tray host, for its next event only
   GObjectPtr<GCancellable> cancellable_ = AdoptRef(g_cancellable_new());
   GObjectPtr<DbusmenuServer> menu_server_;
   // The menu items may outlive the server by a moment; their handlers call into this object.
