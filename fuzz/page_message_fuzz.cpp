@@ -22,12 +22,12 @@
 #include "bridge/page_bridge.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_warning_command.h"
-#include "bridge/status_bulb_command.h"
+#include "bridge/status_light_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
-#include "support/fake_bulb_light.h"
-#include "support/fake_window.h"
+#include "fakes/status_light.h"
+#include "fakes/window.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ using countdeck::bridge::PageReply;
 using countdeck::bridge::PostedMessage;
 using countdeck::bridge::Reply;
 using countdeck::bridge::WindowOperationNames;
-using countdeck::testing::FakeBulbLight;
+using countdeck::testing::FakeStatusLight;
 using countdeck::testing::FakeWindow;
 using namespace countdeck::platform;
 
@@ -65,16 +65,18 @@ const std::vector<std::string_view>& Commands() {
     std::vector<std::string_view> all(WindowOperationNames().begin(), WindowOperationNames().end());
     all.push_back(countdeck::bridge::kExecuteActionCommand);
     all.push_back(countdeck::bridge::kPowerWarningCommand);
-    all.push_back(countdeck::bridge::kStatusBulbCommand);
+    all.push_back(countdeck::bridge::kStatusLightCommand);
     all.insert(all.end(), std::begin(kUnknownCommands), std::end(kUnknownCommands));
     return all;
   }();
   return commands;
 }
 constexpr std::string_view kArgumentNames[] = {
-    "width", "height", "x",   "y",        "value",   "action",    "show",       "image",
-    "scale", "left",   "top", "clipLeft", "clipTop", "clipWidth", "clipHeight", "seconds"};
+    "width",   "height",    "x",          "y",           "value",     "action",
+    "show",    "image",     "scale",      "left",        "top",       "clipLeft",
+    "clipTop", "clipWidth", "clipHeight", "blinkLevels", "blinkStep", "seconds"};
 constexpr std::string_view kTexts[] = {"shutdown",
+                                       "1,0.55,0.1,0.55",
                                        "restart",
                                        "sleep",
                                        "none",
@@ -198,7 +200,7 @@ struct Outcome {
   const PostedMessage& message;
   const Reply& reply;
   const FakeWindow& window;
-  const FakeBulbLight& light;
+  const FakeStatusLight& light;
   const RecordingWarnings& warnings;
   bool tray_hosted;
 
@@ -382,12 +384,12 @@ struct Outcome {
     if (!warnings.calls.empty())
       Fail("another command touched the desktop warnings");
 
-    if (*command == countdeck::bridge::kStatusBulbCommand) {
+    if (*command == countdeck::bridge::kStatusLightCommand) {
       if (caller.origin != countdeck::kPageOrigin)
         return ExpectError({*command, "origin"});
       if (!window.calls.empty())
         Fail("the bulb's light touched the window");
-      for (const BulbPicture& picture : light.pictures) {
+      for (const LightPicture& picture : light.pictures) {
         if (!(picture.scale > 0) || !(picture.clip.width >= 0) || !(picture.clip.height >= 0))
           Fail("the light got a picture of no scale or a negative clip");
       }
@@ -441,16 +443,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const countdeck::GrantTable grants = countdeck::BuildGrantTable(WindowOperationNames());
   // The light is the one of this input: the table's handler finds it through this pointer.
-  static FakeBulbLight* current_light = nullptr;
+  static FakeStatusLight* current_light = nullptr;
   static RecordingWarnings* current_warnings = nullptr;
   static const CommandTable commands = [] {
     CommandTable table;
     static NoChildren children;
     table.Add(std::string(countdeck::bridge::kExecuteActionCommand),
               countdeck::bridge::PowerActionCommand({children, {}, {}}));
-    table.Add(std::string(countdeck::bridge::kStatusBulbCommand),
+    table.Add(std::string(countdeck::bridge::kStatusLightCommand),
               [](const PageArgs& args, const PageReply& reply) {
-                countdeck::bridge::StatusBulbCommand (*current_light)(args, reply);
+                countdeck::bridge::StatusLightCommand (*current_light)(args, reply);
               });
     table.Add(std::string(countdeck::bridge::kPowerWarningCommand),
               [](const PageArgs& args, const PageReply& reply) {
@@ -463,7 +465,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Caller caller{ConsumeText(in, kLabels), ConsumeText(in, kLabels),
                       ConsumeText(in, kOrigins)};
   FakeWindow window;
-  FakeBulbLight light;
+  FakeStatusLight light;
   window.fail_everything = in.ConsumeIntegralInRange(0, 7) == 0;
   if (in.ConsumeIntegralInRange(0, 3) == 0)
     light.refuse = "not a PNG";

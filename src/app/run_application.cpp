@@ -16,20 +16,20 @@
 #include "bridge/power_permission_command.h"
 #include "bridge/power_warning_command.h"
 #include "bridge/sound_commands.h"
-#include "bridge/status_bulb_command.h"
+#include "bridge/status_light_command.h"
 #include "bridge/stay_awake_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
-#include "platform/gtk/bulb_overlay.h"
 #include "platform/gtk/child_watch.h"
 #include "platform/gtk/desktop.h"
 #include "platform/gtk/desktop_notifications.h"
 #include "platform/gtk/host_window.h"
 #include "platform/gtk/idle_inhibitor.h"
+#include "platform/gtk/logind_permissions.h"
 #include "platform/gtk/loudspeaker.h"
 #include "platform/gtk/page_view.h"
-#include "platform/gtk/power_permissions.h"
+#include "platform/gtk/status_light/layer.h"
 #include "platform/gtk/status_notifier.h"
 #include "platform/stay_awake.h"
 #include "tray/tray_handlers.h"
@@ -63,8 +63,8 @@ struct Application {
   std::unique_ptr<gtk::PageView> page;
   // Gone before the page: a sound still playing answers its page call as it goes.
   std::unique_ptr<platform::Speaker> speaker;
-  // The page's frame: its view, with the status bulb's light drawn above it.
-  std::unique_ptr<gtk::BulbOverlay> page_frame;
+  // The page's view with the status light drawn above it; its widget is the window's content.
+  std::unique_ptr<gtk::StatusLightLayer> status_light;
   // Gone before the page: a warning still shown answers its page call as withdrawn.
   std::unique_ptr<platform::DesktopWarnings> warnings;
   std::unique_ptr<gtk::HostWindow> window;
@@ -72,7 +72,7 @@ struct Application {
   // Gone first: a power command or a question still awaited answers nobody once the rest is
   // being torn down.
   std::unique_ptr<platform::ChildWatcher> children = gtk::CreateChildWatcher();
-  std::unique_ptr<platform::PowerPermissions> permissions = gtk::CreateLogindPermissions();
+  std::unique_ptr<platform::PermissionAsker> permissions = gtk::CreateLogindPermissions();
   // Lets the machine sleep again as the program ends.
   std::unique_ptr<platform::StayAwake> stay_awake;
 
@@ -148,11 +148,12 @@ gtk::PageViewOptions PageOptions(const Application& app) {
   options.developer_tools = kAutomationBuild;
   options.automation = DrivenByAutomation();
   options.open_external_links = app.external_links;
+  options.drag_region = {std::string(bridge::kStartDragging), std::string(bridge::kToggleMaximize)};
   return options;
 }
 
 tray::TrayContext TrayContextOf(Application& app) {
-  return {app.tray_rect.get(), [&app](std::string_view label) { return app.FindWindow(label); },
+  return {app.tray_rect.get(), [&app] { return app.FindWindow(kMainWindowLabel); },
           [](int status) { gtk::QuitEventLoop(status); }};
 }
 
@@ -231,9 +232,9 @@ Status CreateMainWindow(Application& app) {
         // Its sounds too: an alarm would ring on for a console that no longer rings.
         if (app.speaker)
           app.speaker->Clear();
-        // And the bulb's light, which the new page has not asked for.
-        if (app.page_frame)
-          app.page_frame->Hide();
+        // And the status light, which the new page has not asked for.
+        if (app.status_light)
+          app.status_light->Hide();
         // And the stay-awake hold with the close watch of the page: a new page that takes a
         // countdown up asks for both again at once; one that does not would leave the machine
         // held awake until exit.
@@ -245,9 +246,9 @@ Status CreateMainWindow(Application& app) {
   app.page = std::move(*page);
   // The engine starts its processes for the load; they start while the window is made.
   app.page->Load(std::string(kPageOrigin) + "/" + main_config->url);
-  app.page_frame = std::make_unique<gtk::BulbOverlay>(app.page->widget());
+  app.status_light = std::make_unique<gtk::StatusLightLayer>(app.page->widget());
   app.window = std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon,
-                                                 app.page_frame->widget(), app.page->widget(),
+                                                 app.status_light->widget(), app.page->widget(),
                                                  [] { gtk::QuitEventLoop(0); });
   return {};
 }
@@ -283,12 +284,13 @@ int run_application() {
                      const bridge::CommandHandler warn = bridge::PowerWarningCommand(*app.warnings);
                      warn(args, reply);
                    });
-  app.commands.Add(std::string(bridge::kStatusBulbCommand),
-                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
-                     if (!app.page_frame)
-                       return reply.Send(std::unexpected(std::string("no window for the bulb")));
-                     bridge::StatusBulbCommand (*app.page_frame)(args, reply);
-                   });
+  app.commands.Add(
+      std::string(bridge::kStatusLightCommand),
+      [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
+        if (!app.status_light)
+          return reply.Send(std::unexpected(std::string("no window for the status light")));
+        bridge::StatusLightCommand (*app.status_light)(args, reply);
+      });
   app.speaker = std::make_unique<gtk::Loudspeaker>();
   app.commands.Add(std::string(bridge::kSoundLoadCommand),
                    bridge::SoundLoadCommand(

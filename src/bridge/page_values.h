@@ -4,9 +4,22 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/page_message.h"
+#include "platform/page_message.h"
 
 namespace countdeck::bridge {
+
+// The page's message and the reply, as the view hands them over.
+using platform::Caller;
+using platform::JsArray;
+using platform::JsNull;
+using platform::JsObject;
+using platform::JsOther;
+using platform::JsUndefined;
+using platform::JsValue;
+using platform::PageArgs;
+using platform::PageReply;
+using platform::PostedMessage;
+using platform::Reply;
 
 // The name of a value's type, as the page's script would call it.
 std::string JsTypeName(const JsValue& value);

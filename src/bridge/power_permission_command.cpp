@@ -21,7 +21,7 @@ std::string_view Checked(std::string_view answer) {
 
 }  // namespace
 
-CommandHandler PowerPermissionCommand(platform::PowerPermissions& permissions) {
+CommandHandler PowerPermissionCommand(platform::PermissionAsker& permissions) {
   return [&permissions](const PageArgs& args, const PageReply& reply) {
     const auto action = StringArgument(args, "action", kPowerPermissionCommand);
     if (!action)

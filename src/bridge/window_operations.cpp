@@ -78,10 +78,10 @@ constexpr WindowOperation kWindowOperations[] = {
     {"window.close", [](const WindowOperationContext& c, const PageArgs&,
                         std::string_view) { return ToReply(c.window.Close()); }},
     {"window.set_always_on_top", SetAlwaysOnTop},
-    {"window.start_dragging", [](const WindowOperationContext& c, const PageArgs&,
-                                 std::string_view) { return ToReply(c.window.StartDragging()); }},
-    {"window.toggle_maximize", [](const WindowOperationContext& c, const PageArgs&,
-                                  std::string_view) { return ToReply(c.window.ToggleMaximize()); }},
+    {kStartDragging, [](const WindowOperationContext& c, const PageArgs&,
+                        std::string_view) { return ToReply(c.window.StartDragging()); }},
+    {kToggleMaximize, [](const WindowOperationContext& c, const PageArgs&,
+                         std::string_view) { return ToReply(c.window.ToggleMaximize()); }},
 };
 
 constexpr auto kWindowOperationNames = [] {

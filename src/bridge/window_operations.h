@@ -23,6 +23,10 @@ struct WindowOperation {
   Reply (*run)(const WindowOperationContext& context, const PageArgs& args, std::string_view name);
 };
 
+// The two operations the host's own drag-region script calls (platform/gtk/drag_region_script.h).
+inline constexpr std::string_view kStartDragging = "window.start_dragging";
+inline constexpr std::string_view kToggleMaximize = "window.toggle_maximize";
+
 // Every window operation the page may call.
 std::span<const WindowOperation> WindowOperations();
 // Their names, as the grant table and the tests take them.

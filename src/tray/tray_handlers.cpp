@@ -1,7 +1,6 @@
 // Tray and menu handlers: record where the icon was clicked, toggle or place the window.
 #include "tray/tray_handlers.h"
 
-#include "config/config.h"
 #include "tray/placement.h"
 
 namespace countdeck::tray {
@@ -23,7 +22,7 @@ void handle_tray_event(const TrayContext& context, const TrayEvent& event) {
     return;
 
   if (is_click && event.state == platform::ButtonState::kUp) {
-    platform::Window* window = context.find_window(kMainWindowLabel);
+    platform::Window* window = context.unit_window();
     if (window == nullptr)
       return;
     // A failed visibility query counts as hidden.
@@ -33,7 +32,7 @@ void handle_tray_event(const TrayContext& context, const TrayEvent& event) {
     }
     show_near_tray(*window, event.rect.position, event.rect.size);
   } else if (is_double_click) {
-    platform::Window* window = context.find_window(kMainWindowLabel);
+    platform::Window* window = context.unit_window();
     if (window == nullptr)
       return;
     show_near_tray(*window, event.rect.position, event.rect.size);
@@ -44,7 +43,7 @@ void handle_menu_event(const TrayContext& context, std::string_view id) {
   if (id == kMenuQuit) {
     context.request_exit(0);
   } else if (id == kMenuShow) {
-    platform::Window* window = context.find_window(kMainWindowLabel);
+    platform::Window* window = context.unit_window();
     if (window == nullptr)
       return;
     const auto rect = context.rect_state != nullptr ? context.rect_state->Load() : std::nullopt;

@@ -19,7 +19,8 @@ std::vector<platform::MenuItem> TrayMenu();
 
 struct TrayContext {
   TrayRectState* rect_state = nullptr;  // null when the state is not registered
-  std::function<platform::Window*(std::string_view label)> find_window;
+  // The window the tray shows and hides; null while there is none.
+  std::function<platform::Window*()> unit_window;
   std::function<void(int status)> request_exit;
 };
 

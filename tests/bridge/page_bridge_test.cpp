@@ -15,12 +15,12 @@
 #include "bridge/power_permission_command.h"
 #include "bridge/power_warning_command.h"
 #include "bridge/sound_commands.h"
-#include "bridge/status_bulb_command.h"
+#include "bridge/status_light_command.h"
 #include "bridge/stay_awake_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
-#include "support/fake_child_watcher.h"
-#include "support/fake_window.h"
+#include "fakes/child_watcher.h"
+#include "fakes/window.h"
 
 namespace countdeck::bridge {
 namespace {
@@ -145,7 +145,7 @@ TEST_F(PageBridge, UnknownAndRefusedCallsTouchNoWindow) {
 TEST_F(PageBridge, TheProgramsOwnCommandsRunOnlyFromThePageOrigin) {
   const std::string_view own[] = {
       kExecuteActionCommand, kPowerWarningCommand, kPowerPermissionCommand, kStayAwakeCommand,
-      kStatusBulbCommand,    kSoundLoadCommand,    kSoundPlayCommand,       kSoundStopCommand};
+      kStatusLightCommand,   kSoundLoadCommand,    kSoundPlayCommand,       kSoundStopCommand};
   std::vector<std::string> ran;
   for (const std::string_view name : own) {
     commands_.Add(std::string(name), [&ran, name](const PageArgs&, const PageReply& reply) {

@@ -13,7 +13,7 @@
 
 #include "bridge/power_action_command.h"
 #include "power/power_answer.h"
-#include "support/fake_child_watcher.h"
+#include "fakes/child_watcher.h"
 
 namespace countdeck::bridge {
 namespace {

@@ -12,7 +12,7 @@ namespace countdeck::bridge {
 namespace {
 
 // Answers every question with the word (or the failure) the test set.
-class FakePermissions : public platform::PowerPermissions {
+class FakePermissions : public platform::PermissionAsker {
  public:
   void Ask(std::string_view query, platform::PermissionAnswered answered) override {
     asked.emplace_back(query);

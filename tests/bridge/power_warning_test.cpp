@@ -10,7 +10,7 @@
 #include "bridge/power_warning_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
-#include "support/fake_desktop_warnings.h"
+#include "fakes/desktop_warnings.h"
 
 namespace countdeck::bridge {
 namespace {

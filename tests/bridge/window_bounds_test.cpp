@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "support/fake_window.h"
+#include "fakes/window.h"
 
 namespace countdeck::bridge {
 namespace {

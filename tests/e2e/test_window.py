@@ -199,7 +199,7 @@ class NavigationLock(DesktopTest):
         self.assertEqual(driver.execute("return location.href"), "countdeck://app/index.html")
 
 
-class StatusBulbLight(DesktopTest):
+class StatusStatusLight(DesktopTest):
     """The host blinks the status bulb's light over the page, where the page places it."""
 
     def rgb(self, shot, x, y):
@@ -228,9 +228,10 @@ class StatusBulbLight(DesktopTest):
                      (255 in seen and min(seen) <= round(0.1 * 255 + 0.9 * under) + 3),
                      "the light at its full and its lowest level", interval=0.05)
 
-        self.assertEqual(driver.call("status_bulb", {
+        self.assertEqual(driver.call("status_light", {
             "show": True, "image": white, "scale": 2, "left": 100, "top": 100, "clipLeft": 90,
-            "clipTop": 90, "clipWidth": 20, "clipHeight": 40}), ("ok", None))
+            "clipTop": 90, "clipWidth": 20, "clipHeight": 40, "blinkLevels": "1,0.55,0.1,0.55",
+            "blinkStep": 200}), ("ok", None))
         blinks()
         self.assertEqual(self.rgb(self.desktop.screenshot("bulb-light.png"), *outside),
                          self.rgb(self.page, *outside))
@@ -247,11 +248,11 @@ class StatusBulbLight(DesktopTest):
         app.wait_for_window_state("shown", viewable=True)
         blinks()
 
-        self.assertEqual(driver.call("status_bulb", {"show": False}), ("ok", None))
+        self.assertEqual(driver.call("status_light", {"show": False}), ("ok", None))
         wait_for(lambda: self.rgb(self.desktop.screenshot("bulb-light.png"), *self.inside) ==
                  self.rgb(self.page, *self.inside), "the light taken away")
         # A picture the host cannot read is the page's error, and no light comes of it.
-        self.assertEqual(driver.call("status_bulb", {
+        self.assertEqual(driver.call("status_light", {
             "show": True, "image": "data:image/png;base64,UE5HIQ==", "scale": 1, "left": 0,
             "top": 0, "clipLeft": 0, "clipTop": 0, "clipWidth": 10, "clipHeight": 10})[0], "error")
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "support/fake_window.h"
+#include "fakes/window.h"
 
 namespace countdeck::tray {
 namespace {

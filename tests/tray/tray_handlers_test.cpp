@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "support/fake_window.h"
+#include "fakes/window.h"
 
 namespace countdeck::tray {
 namespace {
@@ -31,9 +31,7 @@ class TrayHandlers : public ::testing::Test {
   TrayHandlers() { window_.current_monitor = kFullHd; }
 
   TrayContext Context() {
-    return {&state_,
-            [this](std::string_view label) { return label == "main" ? &window_ : nullptr; },
-            [this](int status) { exit_status_ = status; }};
+    return {&state_, [this] { return &window_; }, [this](int status) { exit_status_ = status; }};
   }
 
   FakeWindow window_;
@@ -115,7 +113,7 @@ TEST_F(TrayHandlers, QuitRequestsExitZeroAndUnknownIdsDoNothing) {
 
 TEST_F(TrayHandlers, MissingWindowIsLeftAlone) {
   TrayContext context = Context();
-  context.find_window = [](std::string_view) { return nullptr; };
+  context.unit_window = [] { return nullptr; };
   handle_tray_event(context, Click(MouseButton::kLeft, ButtonState::kUp, kBottomRightIcon));
   handle_menu_event(context, "show");
   EXPECT_TRUE(window_.calls.empty());

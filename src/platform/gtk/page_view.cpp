@@ -14,16 +14,6 @@
 namespace countdeck::platform::gtk {
 namespace {
 
-using bridge::JsArray;
-using bridge::JsNull;
-using bridge::JsObject;
-using bridge::JsOther;
-using bridge::JsUndefined;
-using bridge::JsValue;
-using bridge::PageReply;
-using bridge::PostedMessage;
-using bridge::Reply;
-
 constexpr char kMessageHandler[] = "countdeck";
 // Throttles a hidden page's timers to about 2 s; the countdown ticks every second hidden too.
 constexpr char kHiddenPageThrottling[] = "HiddenPageDOMTimerThrottling";
@@ -172,9 +162,9 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   view->connections_.emplace_back(view->content_manager_.get(),
                                   "script-message-with-reply-received::countdeck",
                                   G_CALLBACK(OnMessage), view.get());
-  g_autoptr(WebKitUserScript) drag_script =
-      webkit_user_script_new(kDragRegionScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_autoptr(WebKitUserScript) drag_script = webkit_user_script_new(
+      DragRegionScript(options.drag_region).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(view->content_manager_.get(), drag_script);
 
   // 3. The view: autoplay allowed (the alarm starts from a timer, not a gesture).

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "bridge/page_message.h"
+#include "platform/gtk/drag_region_script.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_watch.h"
+#include "platform/page_message.h"
 #include "support/result.h"
 
 namespace countdeck::platform::gtk {
@@ -25,14 +26,16 @@ struct PageViewOptions {
   bool developer_tools = false;
   // Link clicks the external-link rules accept open in the desktop's default handler.
   bool open_external_links = false;
+  // The window operations a press on the page's drag regions calls.
+  DragRegionCommands drag_region;
   // Test builds only: lets WebKit's automation (WebDriver) drive the view.
   bool automation = false;
 };
 
 // Given the origin of the document shown now and its message; answers the page through `reply`.
 using PageMessageHandler =
-    std::function<void(const std::string& origin, const bridge::PostedMessage& message,
-                       const bridge::PageReply& reply)>;
+    std::function<void(const std::string& origin, const platform::PostedMessage& message,
+                       const platform::PageReply& reply)>;
 
 // Called when the page's engine process ended once more than the view reloads the page for; says
 // why it last ended.

@@ -17,9 +17,9 @@
 #include "config/config.h"
 #include "platform/gtk/bus_subscription.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/icon_pixels.h"
+#include "platform/gtk/icon_rect.h"
 #include "platform/gtk/monitor_area.h"
-#include "tray/icon_pixels.h"
-#include "tray/icon_rect.h"
 
 namespace countdeck::platform::gtk {
 namespace {
@@ -70,7 +70,7 @@ TrayRect IconRectOnScreen(std::int32_t x, std::int32_t y) {
       const ScreenArea area = MonitorArea(monitor);
       if (x >= area.x && y >= area.y && x - area.x < static_cast<std::int64_t>(area.width) &&
           y - area.y < static_cast<std::int64_t>(area.height)) {
-        return tray::IconRectAt(point, area, WorkArea(monitor));
+        return IconRectAt(point, area, WorkArea(monitor));
       }
     }
   }
@@ -92,8 +92,8 @@ std::optional<TrayRect> PanelRectUnderPointer() {
   if (monitor == nullptr)
     return std::nullopt;
   const int scale = gdk_monitor_get_scale_factor(monitor);
-  const TrayRect rect = tray::IconRectAt(PhysicalPosition{x * scale, y * scale},
-                                         MonitorArea(monitor), WorkArea(monitor));
+  const TrayRect rect =
+      IconRectAt(PhysicalPosition{x * scale, y * scale}, MonitorArea(monitor), WorkArea(monitor));
   if (std::get<PhysicalSize>(rect.size).height == 0)
     return std::nullopt;  // not in a panel
   return rect;
@@ -104,7 +104,7 @@ TrayEvent ClickAt(MouseButton button, ButtonState state, std::int32_t x, std::in
 }
 
 GVariant* IconPixmap(const WindowIcon& icon) {
-  const std::vector<std::uint8_t> argb = tray::ArgbPixels(icon.rgba);
+  const std::vector<std::uint8_t> argb = ArgbPixels(icon.rgba);
   GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
   GVariantBuilder pixmaps;
   g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));

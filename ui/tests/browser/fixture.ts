@@ -184,11 +184,11 @@ export function useConsolePage(): ConsolePage {
       await page.exposeFunction('countdeckHost', async (call: HostCall) => {
         // The sounds, the permission question and the wake hold go to the host in the
         // background of every use; the tests look at the window's and the action's calls.
-        if (!BACKGROUND_COMMANDS.has(call.cmd) && call.cmd !== 'status_bulb')
+        if (!BACKGROUND_COMMANDS.has(call.cmd) && call.cmd !== 'status_light')
           state.hostCalls.push(call)
         const failure = options.failures?.[call.cmd]
         // The bulb's light is kept as the host would show it: a refusal leaves none.
-        if (call.cmd === 'status_bulb') {
+        if (call.cmd === 'status_light') {
           if (call.args.show) state.lightPictures.push(call.args)
           state.hostLight = call.args.show && failure === undefined ? call.args : null
         }

@@ -226,7 +226,7 @@ describe('status bulb and flashes', () => {
   })
 
   test('when the host refuses the light, the page blinks its own bulb in four levels every 0.8 s', async () => {
-    const page = await console_.open({ failures: { status_bulb: 'Unknown command status_bulb' } })
+    const page = await console_.open({ failures: { status_light: 'Unknown command status_light' } })
     await startCountdown(page, '100')
     await eventually(() => seen(page)).toBe('blinking')
     const levels = await bulb(page).evaluate((element) => {
@@ -323,7 +323,7 @@ describe('status bulb and flashes', () => {
     async (scale) => {
       // The page draws its own bulb here; the refused picture is the one the host would draw.
       const page = await console_.open({
-        failures: { status_bulb: 'refused' },
+        failures: { status_light: 'refused' },
         deviceScaleFactor: scale,
       })
       await startCountdown(page, '100')
@@ -647,7 +647,7 @@ describe('power modes and the host', () => {
       await page.clock.runFor(2000)
       await eventually(() => lastLog(page, 1)).toEqual([last])
       // Besides the status bulb's light while it counted.
-      const calls = console_.hostCalls.filter((call) => call.cmd !== 'status_bulb')
+      const calls = console_.hostCalls.filter((call) => call.cmd !== 'status_light')
       expect(calls).toEqual([{ cmd: 'execute_action', args: { action: 'shutdown' } }])
       expect(await displayText(page)).toBe('00:00:01')
       expect(await litLamps(page)).toEqual([])
