@@ -24,6 +24,7 @@ ALARM_WINDOWS = 20  # its bursts of four tones sound for about 0.36 s in 0.6 s
 # The alarm's own pauses last about 1.2 s: longer quiet than this means it has stopped.
 ALARM_STOPPED_QUIET = 3.0
 FIRST_START = 180.0  # seconds; a fresh GStreamer registry is built on the first start
+ALARM_LATE = 0.9  # seconds an alarm may come after its moment on a busy machine
 
 
 def seconds(samples):
@@ -130,6 +131,27 @@ class ConsoleSoundTest(DesktopTest):
             aborted, ALARM_STOPPED_QUIET, "the alarm to stop after ABORT")
         wait_for(lambda: len(self.recording) > quiet_from + 5 * RATE, "five more seconds")
         self.assertEqual(self.recording.loud_windows(quiet_from), [], "the alarm came back")
+
+    def test_a_restarted_sound_server_is_used_again(self):
+        # setUp's click has played and ended; the server restarts, as an upgrade or a crash does,
+        # and every connection the console held to it is gone.
+        self.server.restart()
+        self.recording = Recording(self.desktop, self.server)
+        self.key("3")
+        entered = self.key("Return")
+        ringing = wait_for(
+            lambda: [b for b, n in self.recording.bursts(entered) if n >= ALARM_WINDOWS],
+            "the alarm after the sound server restarted")[0]
+        # Heard from zero: three seconds to zero and one to ring; a console that failed its first
+        # play and tried again a second later would be a second late, one that never tried again
+        # silent for good.
+        self.assertLess(seconds(ringing - entered), 4 + ALARM_LATE,
+                        "the alarm came late after the sound server restarted")
+        # And it loops.
+        wait_for(lambda: len(self.recording) > ringing + 3 * RATE, "three seconds of alarm")
+        self.assertTrue(self.recording.loud_windows(len(self.recording) - 2 * RATE),
+                        "the alarm went quiet on its own")
+        self.key("q")
 
     def test_power_countdown_beeps_once_before_acting(self):
         self.key("2")
