@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "config/page_origin.h"
+#include "config/private_folder.h"
 #include "platform/gtk/drag_region_script.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/page_scheme.h"
@@ -139,7 +141,12 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   // The sandbox check runs while the engine sets up its context, which takes far longer.
   WebSandboxProbe sandbox_probe;
 
-  // 1. Persistent data under the given folders, so the page's settings survive restarts.
+  // 1. Persistent data under the given folders, so the page's settings survive restarts. They hold
+  // the settings and the chosen alarm sound: for the person alone, before the engine writes there.
+  for (const std::string& folder : {options.data_directory, options.cache_directory}) {
+    if (auto made = MakePrivateFolder(folder); !made)
+      std::fprintf(stderr, "countdeck: %s\n", made.error().c_str());
+  }
   g_autoptr(WebKitWebsiteDataManager) data_manager = webkit_website_data_manager_new(
       "base-data-directory", options.data_directory.c_str(), "base-cache-directory",
       options.cache_directory.c_str(), nullptr);
