@@ -41,7 +41,7 @@ JsValue ReadValue(JSCValue* value) {
     return jsc_value_to_double(value);
   if (jsc_value_is_string(value)) {
     g_autofree char* text = jsc_value_to_string(value);
-    return std::string(text);
+    return std::string(text);  // the engine's copy goes at once
   }
   if (jsc_value_is_array(value))
     return JsArray{};
@@ -57,20 +57,38 @@ JsValue ReadProperty(JSCValue* object, const char* name) {
   return ReadValue(property);
 }
 
+// The command's name; one longer than any name is read as its length alone.
+JsValue ReadCommandName(JSCValue* message) {
+  g_autoptr(JSCValue) name = jsc_value_object_get_property(message, "cmd");
+  if (jsc_value_is_string(name)) {
+    g_autoptr(JSCValue) length = jsc_value_object_get_property(name, "length");
+    const double characters = jsc_value_to_double(length);
+    if (characters > static_cast<double>(bridge::kLongestCommandName))
+      return "(a name of " + std::to_string(static_cast<long long>(characters)) + " characters)";
+  }
+  return ReadValue(name);
+}
+
+// The message's shape and command name now; its arguments when the bridge asks for them.
 PostedMessage ReadMessage(JSCValue* value) {
   PostedMessage message;
   message.message = ReadValue(value);
   if (!std::holds_alternative<JsObject>(message.message))
     return message;
-  message.cmd = ReadProperty(value, "cmd");
-  g_autoptr(JSCValue) args = jsc_value_object_get_property(value, "args");
-  message.args = ReadValue(args);
+  message.cmd = ReadCommandName(value);
+  // Shared by the reader, which a function object must be able to copy.
+  const std::shared_ptr<JSCValue> args(jsc_value_object_get_property(value, "args"),
+                                       GObjectUnref{});
+  message.args = ReadValue(args.get());
   if (!std::holds_alternative<JsObject>(message.args))
     return message;
-  g_auto(GStrv) names = jsc_value_object_enumerate_properties(args);
-  for (char** name = names; name != nullptr && *name != nullptr; ++name) {
-    message.arg_values.emplace(*name, ReadProperty(args, *name));
-  }
+  message.arguments = bridge::PostedArgs([args] {
+    bridge::PageArgs values;
+    g_auto(GStrv) names = jsc_value_object_enumerate_properties(args.get());
+    for (char** name = names; name != nullptr && *name != nullptr; ++name)
+      values.emplace(*name, ReadProperty(args.get(), *name));
+    return values;
+  });
   return message;
 }
 
