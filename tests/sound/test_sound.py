@@ -172,6 +172,34 @@ class ConsoleSoundTest(DesktopTest):
         self.assertTrue(all(n <= BEEP_WINDOWS[-1] for _, n in bursts), f"bursts: {described}")
 
 
+class LateSoundServer(DesktopTest):
+    def test_a_sound_server_that_starts_after_the_console_is_used(self):
+        # The console starts with no sound server at its address and plays its first cues into
+        # nothing; the server starts (a desktop session still coming up), and the next press is
+        # heard.
+        self.desktop.env["PULSE_SERVER"] = "unix:" + os.path.join(self.desktop.root, "pulse",
+                                                                  "native")
+        app, driver = self.start_countdeck(driven=True)
+        driver.press_keys("c")
+        driver.press_keys("c")
+        server = SoundServer(self.desktop)
+        self.addCleanup(server.close)
+        recording = Recording(self.desktop, server)
+
+        def heard():
+            pressed = len(recording)
+            driver.press_keys("c")
+            return recording.wait_for_sound(pressed, "a click", timeout=2)
+
+        for _ in range(10):
+            try:
+                heard()
+                return
+            except AssertionError:
+                app.assert_running()
+        self.fail("no click heard from a sound server that started after the console")
+
+
 def steady_tone(seconds, rate=22050):
     """A RIFF WAVE of one steady tone, 8-bit unsigned mono: nothing like the console's own sounds
     (16-bit stereo at 44100 Hz, bursts of tones), so the output must convert it."""
