@@ -1,8 +1,10 @@
 // Any message a page could post, from any caller, through the host's one entry point for page
 // calls. What must hold: a malformed message, a refused operation or a bad argument is an error
 // that names what is wrong and touches no window; a good call makes exactly its one window call,
-// with exactly the page's values. The power command runs with a PATH that holds no program, so
-// nothing is ever started; the power warning goes to desktop warnings that record it.
+// with exactly the page's values. The arguments are converted only for a command that is known
+// and let through, never for one refused. The power command runs with a PATH that holds no
+// program, so nothing is ever started; the power warning goes to desktop warnings that record it,
+// and the sounds to a speaker that records them.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 
@@ -18,10 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/assets.h"
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_warning_command.h"
+#include "bridge/sound_commands.h"
 #include "bridge/status_light_command.h"
 #include "bridge/window_operations.h"
 #include "config/config.h"
@@ -45,6 +49,7 @@ using countdeck::bridge::JsValue;
 using countdeck::bridge::PageArgs;
 using countdeck::bridge::PageBridgeContext;
 using countdeck::bridge::PageReply;
+using countdeck::bridge::PostedArgs;
 using countdeck::bridge::PostedMessage;
 using countdeck::bridge::Reply;
 using countdeck::bridge::WindowOperationNames;
@@ -66,6 +71,9 @@ const std::vector<std::string_view>& Commands() {
     all.push_back(countdeck::bridge::kExecuteActionCommand);
     all.push_back(countdeck::bridge::kPowerWarningCommand);
     all.push_back(countdeck::bridge::kStatusLightCommand);
+    all.push_back(countdeck::bridge::kSoundLoadCommand);
+    all.push_back(countdeck::bridge::kSoundPlayCommand);
+    all.push_back(countdeck::bridge::kSoundStopCommand);
     all.insert(all.end(), std::begin(kUnknownCommands), std::end(kUnknownCommands));
     return all;
   }();
@@ -74,7 +82,8 @@ const std::vector<std::string_view>& Commands() {
 constexpr std::string_view kArgumentNames[] = {
     "width",   "height",    "x",          "y",           "value",     "action",
     "show",    "image",     "scale",      "left",        "top",       "clipLeft",
-    "clipTop", "clipWidth", "clipHeight", "blinkLevels", "blinkStep", "seconds"};
+    "clipTop", "clipWidth", "clipHeight", "blinkLevels", "blinkStep", "seconds",
+    "channel", "source",    "volume",     "fromStart"};
 constexpr std::string_view kTexts[] = {"shutdown",
                                        "1,0.55,0.1,0.55",
                                        "restart",
@@ -86,7 +95,17 @@ constexpr std::string_view kTexts[] = {"shutdown",
                                        "",
                                        "data:image/png;base64,UE5HIQ==",
                                        "data:image/png;base64,UE5HI",
-                                       "data:image/png;base64,"};
+                                       "data:image/png;base64,",
+                                       "/assets/no-such-sound.wav",
+                                       "data:audio/wav;base64,UklGRiQAAABXQVZF",
+                                       "data:audio/ogg;codecs=opus;base64,T2dnUw==",
+                                       "data:;base64,",
+                                       "data:audio/wav,RIFF",
+                                       "data:audio/wav;base64,T2d!",
+                                       "data:audio/wav;base64",
+                                       "DATA:AUDIO/WAV;BASE64,UklGRg==",
+                                       "data:audio/wav;base64,UklGRg=",
+                                       "data:audio/wav;base64,U k l G"};
 constexpr std::string_view kLabels[] = {"main", "Main", "", "main ", "widget"};
 constexpr std::string_view kOrigins[] = {
     "countdeck://app", "countdeck://app/", "countdeck://App", "http://countdeck.app", "null", ""};
@@ -117,7 +136,48 @@ class NoChildren : public countdeck::platform::ChildWatcher {
   }
 };
 
+// Records the sounds it is given and played; a play ends at once, as the input says.
+class RecordingSpeaker : public Speaker {
+ public:
+  std::optional<std::string> refusal;
+  countdeck::Result<PlayEnd> end = PlayEnd::kEnded;
+  std::vector<std::string> calls;
+
+  Status Load(int channel, std::shared_ptr<const std::string> sound) override {
+    calls.push_back("load " + std::to_string(channel) + " of " + std::to_string(sound->size()));
+    if (refusal)
+      return std::unexpected(*refusal);
+    return {};
+  }
+  void Play(int channel, double, bool, PlayDone done) override {
+    calls.push_back("play " + std::to_string(channel));
+    done(end);
+  }
+  void Stop(int channel) override { calls.push_back("stop " + std::to_string(channel)); }
+  void Clear() override { calls.push_back("clear"); }
+};
+
+// A data URL of any shape: a media type or none, with parameters or not, base64 or not, and a
+// payload of base64 characters, padding, spaces and strays, up to a few hundred bytes.
+std::string ConsumeDataUrl(FuzzedDataProvider& in) {
+  static constexpr std::string_view kTypes[] = {
+      "audio/wav", "audio/ogg;codecs=opus", "", "AUDIO/MPEG", "image/png", "audio/flac;x=\"a,b\""};
+  static constexpr std::string_view kMarks[] = {
+      ";base64,", ",", ";base64", ";BASE64,", ";charset=utf-8;base64,", ";base64,,"};
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=  -_%\n";
+  std::string url = in.ConsumeBool() ? "data:" : in.PickValueInArray({"DATA:", "data", "dat"});
+  url += in.PickValueInArray(kTypes);
+  url += in.PickValueInArray(kMarks);
+  const std::size_t length = in.ConsumeIntegralInRange<std::size_t>(0, 400);
+  for (std::size_t i = 0; i < length && in.remaining_bytes() > 0; ++i)
+    url += kAlphabet[in.ConsumeIntegralInRange<std::size_t>(0, kAlphabet.size() - 1)];
+  return url;
+}
+
 std::string ConsumeText(FuzzedDataProvider& in, std::span<const std::string_view> known) {
+  if (in.ConsumeIntegralInRange(0, 5) == 0)
+    return ConsumeDataUrl(in);
   if (in.ConsumeBool())
     return std::string(known[in.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)]);
   return in.ConsumeRandomLengthString(48);
@@ -168,8 +228,9 @@ JsValue ConsumeValue(FuzzedDataProvider& in, std::size_t preferred,
 constexpr std::size_t kObjectKind = 6;
 constexpr std::size_t kStringKind = 4;
 
-// The message as the web view bridge reads it: arguments only when `args` is a plain object.
-PostedMessage ConsumeMessage(FuzzedDataProvider& in) {
+// The message as the web view bridge reads it: arguments only when `args` is a plain object, read
+// when the bridge asks, each read counted in `reads`.
+PostedMessage ConsumeMessage(FuzzedDataProvider& in, PageArgs& values, int& reads) {
   PostedMessage message;
   message.message = ConsumeValue(in, kObjectKind, kTexts);
   if (!std::holds_alternative<JsObject>(message.message))
@@ -181,9 +242,13 @@ PostedMessage ConsumeMessage(FuzzedDataProvider& in) {
   const int count = in.ConsumeIntegralInRange(0, 5);
   for (int i = 0; i < count; ++i) {
     std::string name = ConsumeText(in, kArgumentNames);
-    message.arg_values.insert_or_assign(
-        std::move(name), ConsumeValue(in, in.ConsumeIntegralInRange<std::size_t>(2, 4), kTexts));
+    values.insert_or_assign(std::move(name),
+                            ConsumeValue(in, in.ConsumeIntegralInRange<std::size_t>(2, 4), kTexts));
   }
+  message.arguments = PostedArgs([&values, &reads] {
+    ++reads;
+    return values;
+  });
   return message;
 }
 
@@ -198,10 +263,13 @@ std::optional<Monitor> ConsumeMonitor(FuzzedDataProvider& in) {
 struct Outcome {
   const Caller& caller;
   const PostedMessage& message;
+  const PageArgs& arg_values;  // what the message's arguments read as
+  int reads;                   // how often the bridge read them
   const Reply& reply;
   const FakeWindow& window;
   const FakeStatusLight& light;
   const RecordingWarnings& warnings;
+  const RecordingSpeaker& speaker;
   bool tray_hosted;
 
   [[noreturn]] void Fail(std::string_view what) const {
@@ -227,15 +295,82 @@ struct Outcome {
       Fail("a refused call touched the window");
     if (!warnings.calls.empty())
       Fail("a refused call touched the desktop warnings");
+    if (!speaker.calls.empty())
+      Fail("a refused call touched the speaker");
+  }
+
+  // A refusal by the message's shape, name, origin or grant: its arguments were never converted.
+  void ExpectRefusedUnread(std::initializer_list<std::string> fragments) const {
+    ExpectError(fragments);
+    if (reads != 0)
+      Fail("the arguments of a refused command were converted");
+  }
+
+  const JsValue* Argument(std::string_view name) const {
+    const auto it = arg_values.find(name);
+    return it == arg_values.end() ? nullptr : &it->second;
+  }
+
+  // The sound commands: a whole channel from 0 to 7; `sound_load` a page path or a base64 data URL
+  // whose bytes the speaker gets (its refusal is the answer); `sound_play` a volume from 0 to 1
+  // and a boolean `fromStart`, answered as the play ended; `sound_stop` answers null.
+  void CheckSound(const std::string& command) const {
+    if (caller.origin != countdeck::kPageOrigin)
+      return ExpectRefusedUnread({command, "origin"});
+    if (reads != 1)
+      Fail("the arguments of a sound command were not read exactly once");
+    if (!window.calls.empty() || !warnings.calls.empty() || !light.calls.empty())
+      Fail("a sound command touched the window, the warnings or the light");
+    const auto* channel = Argument("channel");
+    const auto* number = channel != nullptr ? std::get_if<double>(channel) : nullptr;
+    if (number == nullptr || !(*number >= 0 && *number <= 7) || std::floor(*number) != *number)
+      return ExpectError({"`channel`", "`" + command + "`"});
+    const std::string at = std::to_string(static_cast<int>(*number));
+    if (command == countdeck::bridge::kSoundStopCommand) {
+      if (speaker.calls != std::vector<std::string>{"stop " + at} || reply != "null")
+        Fail("a stop did not stop its channel and answer null");
+      return;
+    }
+    if (command == countdeck::bridge::kSoundPlayCommand) {
+      const auto* volume = Argument("volume");
+      const auto* level = volume != nullptr ? std::get_if<double>(volume) : nullptr;
+      if (level == nullptr || !(*level >= 0 && *level <= 1))
+        return ExpectError({"`volume`", "`sound_play`"});
+      const auto* from_start = Argument("fromStart");
+      if (from_start == nullptr || !std::holds_alternative<bool>(*from_start))
+        return ExpectError({"`fromStart`", "`sound_play`"});
+      const Reply expected = !speaker.end ? Reply(std::unexpected(speaker.end.error()))
+                             : *speaker.end == PlayEnd::kEnded ? Reply("\"ended\"")
+                                                               : Reply("\"stopped\"");
+      if (speaker.calls != std::vector<std::string>{"play " + at} || reply != expected)
+        Fail("a play was not made once and answered as it ended");
+      return;
+    }
+    const auto* source = Argument("source");
+    const auto* text = source != nullptr ? std::get_if<std::string>(source) : nullptr;
+    if (text == nullptr)
+      return ExpectError({"`source`", "`sound_load`"});
+    if (speaker.calls.empty())
+      return ExpectError({"`source`", "`sound_load`"});
+    // Taken: a page asset, or a data URL marked base64 whose payload decoded.
+    const bool data_url = text->starts_with("data:") && text->find(";base64,") != std::string::npos;
+    if (!text->starts_with("/") && !data_url)
+      Fail("a source that is neither a page path nor a base64 data URL was taken");
+    if (speaker.calls.size() != 1 || !speaker.calls[0].starts_with("load " + at + " of "))
+      Fail("a load did not give its one channel one sound");
+    const Reply expected =
+        speaker.refusal ? Reply(std::unexpected(*speaker.refusal)) : Reply("null");
+    if (reply != expected)
+      Fail("a load was not answered null, or with the speaker's refusal");
   }
 
   // `power_warning` { action, seconds }: the warning of a known action in whole seconds from 1 to
   // 99:99:99, answered as it ended; { action: "none" } takes it back.
   void CheckPowerWarning(const std::string& command) const {
     if (caller.origin != countdeck::kPageOrigin)
-      return ExpectError({command, "origin"});
-    const auto action_value = message.arg_values.find("action");
-    const auto* action = action_value == message.arg_values.end()
+      return ExpectRefusedUnread({command, "origin"});
+    const auto action_value = arg_values.find("action");
+    const auto* action = action_value == arg_values.end()
                              ? nullptr
                              : std::get_if<std::string>(&action_value->second);
     if (action == nullptr)
@@ -245,10 +380,9 @@ struct Outcome {
         Fail("taking the warning back did not withdraw it and answer \"withdrawn\"");
       return;
     }
-    const auto seconds_value = message.arg_values.find("seconds");
-    const auto* seconds = seconds_value == message.arg_values.end()
-                              ? nullptr
-                              : std::get_if<double>(&seconds_value->second);
+    const auto seconds_value = arg_values.find("seconds");
+    const auto* seconds =
+        seconds_value == arg_values.end() ? nullptr : std::get_if<double>(&seconds_value->second);
     constexpr double kLongest = 99 * 3600 + 99 * 60 + 99;
     if (seconds == nullptr || !(*seconds >= 1 && *seconds <= kLongest) ||
         std::floor(*seconds) != *seconds) {
@@ -294,12 +428,12 @@ struct Outcome {
     for (const Needed& needed : kNeeded) {
       if (needed.command != command)
         continue;
-      const auto it = message.arg_values.find(needed.name);
+      const auto it = arg_values.find(needed.name);
       const auto in_range = [&](double v) { return v >= needed.lowest && v <= needed.highest; };
-      const bool good = it != message.arg_values.end() &&
-                        (needed.number ? std::holds_alternative<double>(it->second) &&
-                                             in_range(std::get<double>(it->second))
-                                       : std::holds_alternative<bool>(it->second));
+      const bool good =
+          it != arg_values.end() && (needed.number ? std::holds_alternative<double>(it->second) &&
+                                                         in_range(std::get<double>(it->second))
+                                                   : std::holds_alternative<bool>(it->second));
       if (!good)
         return std::string(needed.name);
     }
@@ -326,7 +460,7 @@ struct Outcome {
   // size.
   std::vector<std::string> ExpectedCalls(std::string_view command) const {
     const auto number = [&](std::string_view name) {
-      return std::get<double>(message.arg_values.find(name)->second);
+      return std::get<double>(arg_values.find(name)->second);
     };
     if (command == "window.current_monitor")
       return {};
@@ -346,8 +480,8 @@ struct Outcome {
       return {"logical position " + FakeWindow::Number(number("x")) + "," +
               FakeWindow::Number(number("y"))};
     if (command == "window.set_always_on_top") {
-      return {std::get<bool>(message.arg_values.find("value")->second) ? "always on top"
-                                                                       : "not always on top"};
+      return {std::get<bool>(arg_values.find("value")->second) ? "always on top"
+                                                               : "not always on top"};
     }
     if (command == "window.hide")
       return {tray_hosted ? "hide" : "minimize"};
@@ -360,18 +494,25 @@ struct Outcome {
 
   void Check() const {
     if (!std::holds_alternative<JsObject>(message.message))
-      return ExpectError({"invalid message"});
+      return ExpectRefusedUnread({"invalid message"});
     const auto* command = std::get_if<std::string>(&message.cmd);
     if (command == nullptr)
-      return ExpectError({"`cmd`"});
+      return ExpectRefusedUnread({"`cmd`"});
     if (!std::holds_alternative<JsObject>(message.args))
-      return ExpectError({"invalid args", "`" + *command + "`"});
+      return ExpectRefusedUnread({"invalid args", "`" + *command + "`"});
+
+    if (*command == countdeck::bridge::kSoundLoadCommand ||
+        *command == countdeck::bridge::kSoundPlayCommand ||
+        *command == countdeck::bridge::kSoundStopCommand)
+      return CheckSound(*command);
+    if (!speaker.calls.empty())
+      Fail("another command touched the speaker");
 
     if (*command == countdeck::bridge::kExecuteActionCommand) {
       if (caller.origin != countdeck::kPageOrigin)
-        return ExpectError({*command, "origin"});
-      const auto it = message.arg_values.find("action");
-      if (it == message.arg_values.end() || !std::holds_alternative<std::string>(it->second))
+        return ExpectRefusedUnread({*command, "origin"});
+      const auto it = arg_values.find("action");
+      if (it == arg_values.end() || !std::holds_alternative<std::string>(it->second))
         return ExpectError({"`action`", "`execute_action`"});
       const std::string& action = std::get<std::string>(it->second);
       if (action == "shutdown" || action == "restart" || action == "sleep")
@@ -386,7 +527,7 @@ struct Outcome {
 
     if (*command == countdeck::bridge::kStatusLightCommand) {
       if (caller.origin != countdeck::kPageOrigin)
-        return ExpectError({*command, "origin"});
+        return ExpectRefusedUnread({*command, "origin"});
       if (!window.calls.empty())
         Fail("the bulb's light touched the window");
       for (const LightPicture& picture : light.pictures) {
@@ -406,7 +547,9 @@ struct Outcome {
     const bool granted = window_operation && caller.window_label == kMainWindowLabel &&
                          caller.origin == countdeck::kPageOrigin;
     if (!granted)
-      return ExpectError({*command});
+      return ExpectRefusedUnread({*command});
+    if (reads != 1)
+      Fail("the arguments of a granted call were not read exactly once");
     if (const auto bad = BadArgument(*command))
       return ExpectError({"`" + *bad + "`", "`" + *command + "`"});
 
@@ -445,6 +588,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The light is the one of this input: the table's handler finds it through this pointer.
   static FakeStatusLight* current_light = nullptr;
   static RecordingWarnings* current_warnings = nullptr;
+  static RecordingSpeaker* current_speaker = nullptr;
   static const CommandTable commands = [] {
     CommandTable table;
     static NoChildren children;
@@ -458,6 +602,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               [](const PageArgs& args, const PageReply& reply) {
                 countdeck::bridge::PowerWarningCommand (*current_warnings)(args, reply);
               });
+    // The sound commands find the speaker of this input through a forwarding one.
+    static struct : Speaker {
+      Status Load(int channel, std::shared_ptr<const std::string> sound) override {
+        return current_speaker->Load(channel, std::move(sound));
+      }
+      void Play(int channel, double volume, bool from_start, PlayDone done) override {
+        current_speaker->Play(channel, volume, from_start, std::move(done));
+      }
+      void Stop(int channel) override { current_speaker->Stop(channel); }
+      void Clear() override { current_speaker->Clear(); }
+    } speaker;
+    table.Add(std::string(countdeck::bridge::kSoundLoadCommand),
+              countdeck::bridge::SoundLoadCommand(
+                  speaker, [](std::string_view key) { return countdeck::Get(key); }));
+    table.Add(std::string(countdeck::bridge::kSoundPlayCommand),
+              countdeck::bridge::SoundPlayCommand(speaker));
+    table.Add(std::string(countdeck::bridge::kSoundStopCommand),
+              countdeck::bridge::SoundStopCommand(speaker));
     return table;
   }();
 
@@ -493,10 +655,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   window.visible = window.fail_everything ? std::unexpected("window gone") : shown;
   window.current_monitor = window.fail_everything ? std::unexpected("window gone") : monitor;
   window.primary_monitor = window.current_monitor;
+  RecordingSpeaker speaker;
+  if (in.ConsumeIntegralInRange(0, 3) == 0)
+    speaker.refusal = "the console's sounds would take more than 64 MiB";
+  switch (in.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+      speaker.end = PlayEnd::kStopped;
+      break;
+    case 1:
+      speaker.end = std::unexpected("Internal data stream error.");
+      break;
+    default:
+      break;
+  }
   current_light = &light;
   current_warnings = &warnings;
+  current_speaker = &speaker;
   const bool tray_hosted = in.ConsumeBool();
-  const PostedMessage message = ConsumeMessage(in);
+  PageArgs arg_values;
+  int reads = 0;
+  const PostedMessage message = ConsumeMessage(in, arg_values, reads);
 
   const PageBridgeContext context{grants, commands,
                                   [&window](std::string_view label) -> Window* {
@@ -512,6 +690,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "no answer to the page\n");
     std::abort();
   }
-  Outcome{caller, message, *reply, window, light, warnings, tray_hosted}.Check();
+  Outcome{caller, message, arg_values, reads, *reply, window, light, warnings, speaker, tray_hosted}
+      .Check();
   return 0;
 }

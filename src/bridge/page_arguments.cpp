@@ -2,6 +2,7 @@
 #include "bridge/page_arguments.h"
 
 #include <cmath>
+#include <functional>
 
 #include "support/result.h"
 
@@ -16,13 +17,13 @@ std::string Problem(std::string_view command, std::string_view name, std::string
 }
 
 template <typename T>
-Result<T> Read(const PageArgs& args, std::string_view name, std::string_view command,
-               std::string_view wanted) {
+Result<std::reference_wrapper<const T>> Read(const PageArgs& args, std::string_view name,
+                                             std::string_view command, std::string_view wanted) {
   const auto it = args.find(name);
   const JsValue* found = it == args.end() ? nullptr : &it->second;
   if (found != nullptr) {
     if (const T* value = std::get_if<T>(found))
-      return *value;
+      return std::cref(*value);
   }
   return std::unexpected(Problem(command, name, wanted, found));
 }
@@ -37,11 +38,12 @@ std::string InvalidArgument(std::string_view command, std::string_view name,
 
 Result<double> NumberArgument(const PageArgs& args, std::string_view name,
                               std::string_view command) {
-  auto number = Read<double>(args, name, command, "a finite number");
-  if (number && !std::isfinite(*number)) {
+  const auto number = Read<double>(args, name, command, "a finite number");
+  if (!number)
+    return std::unexpected(number.error());
+  if (!std::isfinite(number->get()))
     return std::unexpected(InvalidArgument(command, name, "a finite number"));
-  }
-  return number;
+  return number->get();
 }
 
 Result<double> NumberArgumentWithin(const PageArgs& args, std::string_view name,
@@ -55,12 +57,18 @@ Result<double> NumberArgumentWithin(const PageArgs& args, std::string_view name,
 
 Result<bool> BooleanArgument(const PageArgs& args, std::string_view name,
                              std::string_view command) {
-  return Read<bool>(args, name, command, "a boolean");
+  const auto flag = Read<bool>(args, name, command, "a boolean");
+  if (!flag)
+    return std::unexpected(flag.error());
+  return flag->get();
 }
 
-Result<std::string> StringArgument(const PageArgs& args, std::string_view name,
-                                   std::string_view command) {
-  return Read<std::string>(args, name, command, "a string");
+Result<std::string_view> StringArgument(const PageArgs& args, std::string_view name,
+                                        std::string_view command) {
+  const auto text = Read<std::string>(args, name, command, "a string");
+  if (!text)
+    return std::unexpected(text.error());
+  return std::string_view(text->get());
 }
 
 }  // namespace countdeck::bridge

@@ -22,7 +22,9 @@ Result<double> NumberArgumentWithin(const PageArgs& args, std::string_view name,
                                     std::string_view command, double lowest, double highest,
                                     std::string_view wanted);
 Result<bool> BooleanArgument(const PageArgs& args, std::string_view name, std::string_view command);
-Result<std::string> StringArgument(const PageArgs& args, std::string_view name,
-                                   std::string_view command);
+// A view of the argument itself, valid while the arguments are: a sound's data URL runs to tens
+// of megabytes and is never copied.
+Result<std::string_view> StringArgument(const PageArgs& args, std::string_view name,
+                                        std::string_view command);
 
 }  // namespace countdeck::bridge

@@ -1,4 +1,5 @@
-// The one entry point of page calls; nothing runs before the message and the access are checked.
+// The one entry point of page calls; nothing runs, and no argument is converted, before the
+// message's command and the access are checked.
 #include "bridge/page_bridge.h"
 
 #include "bridge/window_operations.h"
@@ -50,14 +51,14 @@ Result<const CommandHandler*> CheckMessage(const PageBridgeContext& context, con
 }
 
 Reply RunWindowCall(const PageBridgeContext& context, const Caller& caller,
-                    const PostedMessage& message) {
+                    const PostedMessage& message, const PageArgs& args) {
   const auto& command = std::get<std::string>(message.cmd);
   platform::Window* window = context.find_window(caller.window_label);
   if (window == nullptr) {
     return std::unexpected("window `" + caller.window_label + "` not found");
   }
   const WindowOperationContext window_context{*window, context.tray_hosted()};
-  if (auto reply = RunWindowOperation(window_context, command, message.arg_values)) {
+  if (auto reply = RunWindowOperation(window_context, command, args)) {
     return *reply;
   }
   return std::unexpected("unknown command `" + command + "`");
@@ -68,13 +69,14 @@ Reply RunWindowCall(const PageBridgeContext& context, const Caller& caller,
 void HandlePageMessage(const PageBridgeContext& context, const Caller& caller,
                        const PostedMessage& message, const PageReply& reply) {
   const auto handler = CheckMessage(context, caller, message);
-  if (!handler) {
-    reply.Send(std::unexpected(handler.error()));
-  } else if (*handler != nullptr) {
-    (**handler)(message.arg_values, reply);
-  } else {
-    reply.Send(RunWindowCall(context, caller, message));
-  }
+  if (!handler)
+    return reply.Send(std::unexpected(handler.error()));
+  // Only now, with the command known and let through, are its arguments converted.
+  const PageArgs args = message.arguments.Read();
+  if (*handler != nullptr)
+    (**handler)(args, reply);
+  else
+    reply.Send(RunWindowCall(context, caller, message, args));
 }
 
 }  // namespace countdeck::bridge

@@ -24,17 +24,17 @@ Result<int> Channel(const PageArgs& args, std::string_view command) {
   return static_cast<int>(*channel);
 }
 
-Result<std::string> SoundBytes(const std::string& source, const AssetBytes& asset) {
+Result<std::string> SoundBytes(std::string_view source, const AssetBytes& asset) {
   constexpr std::string_view kCommand = kSoundLoadCommand;
   if (source.starts_with("/")) {
     auto bytes = asset(source);
     if (!bytes)
       return std::unexpected(InvalidArgument(kCommand, "source", "a sound of the page") +
-                             ", found " + source);
+                             ", found " + std::string(source));
     return std::move(*bytes);
   }
   // Base64 takes four characters for three bytes; the media type and the rest fit in the slack.
-  if (source.size() > kLargestSound / 3 * 4 + 256)
+  if (source.size() > platform::kMostSoundBytes / 3 * 4 + 256)
     return std::unexpected(InvalidArgument(kCommand, "source", "a sound of at most 64 MiB"));
   auto bytes = DataUrlBytes(source);
   if (!bytes)
@@ -52,7 +52,9 @@ Reply Load(platform::Speaker& speaker, const AssetBytes& asset, const PageArgs& 
   auto bytes = SoundBytes(*source, asset);
   if (!bytes)
     return std::unexpected(bytes.error());
-  speaker.Load(*channel, std::make_shared<const std::string>(std::move(*bytes)));
+  if (auto loaded = speaker.Load(*channel, std::make_shared<const std::string>(std::move(*bytes)));
+      !loaded)
+    return std::unexpected(std::move(loaded.error()));
   return std::string(kNull);
 }
 

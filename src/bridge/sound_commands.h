@@ -16,13 +16,12 @@ using AssetBytes = std::function<std::optional<std::string>(std::string_view key
 
 // Channels the page may use: one for each of its players, with room to spare.
 inline constexpr int kSoundChannels = 8;
-// The largest sound a channel takes: far beyond any alarm a person picks, far below what would
-// strain the host.
-inline constexpr std::size_t kLargestSound = std::size_t{64} << 20;
 
 inline constexpr std::string_view kSoundLoadCommand = "sound_load";
 // `sound_load` { channel, source }: gives the channel its sound, a page asset by its path or a
-// base64 data URL (a sound the user chose). Answers null.
+// base64 data URL (a sound the user chose). Answers null; refused when the channels would hold
+// more than platform::kMostSoundBytes together, and a data URL longer than that sound could be is
+// refused before it is decoded.
 CommandHandler SoundLoadCommand(platform::Speaker& speaker, AssetBytes asset);
 
 inline constexpr std::string_view kSoundPlayCommand = "sound_play";

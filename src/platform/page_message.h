@@ -2,6 +2,7 @@
 // what the view (platform/gtk) reads and the bridge answers, so it lies below both.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <map>
@@ -25,11 +26,34 @@ using JsValue =
 // Properties of the message's `args` object.
 using PageArgs = std::map<std::string, JsValue, std::less<>>;
 
+// The properties of the message's `args` object, converted when they are read: the bridge reads
+// them only for a command it knows and lets through, so a message it refuses costs the host no
+// copy of what it carries.
+class PostedArgs {
+ public:
+  using Reader = std::function<PageArgs()>;
+
+  PostedArgs() = default;
+  // Arguments at hand (tests, fuzzing).
+  PostedArgs(PageArgs values)  // NOLINT(google-explicit-constructor)
+      : read_([values = std::move(values)] { return values; }) {}
+  explicit PostedArgs(Reader read) : read_(std::move(read)) {}
+
+  PageArgs Read() const { return read_ ? read_() : PageArgs{}; }
+
+ private:
+  Reader read_;
+};
+
+// The longest command name read as it is; a longer one is unknown whatever it says, and is read
+// as its length alone.
+inline constexpr std::size_t kLongestCommandName = 256;
+
 struct PostedMessage {
   JsValue message;  // the whole message; a plain object when well formed
   JsValue cmd;
-  JsValue args;
-  PageArgs arg_values;  // filled when `args` is a plain object
+  JsValue args;          // what `args` is, without its properties
+  PostedArgs arguments;  // its properties, when `args` is a plain object
 };
 
 // Who sent the message.

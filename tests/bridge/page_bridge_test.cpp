@@ -107,6 +107,36 @@ TEST_F(PageBridge, MalformedMessagesAreRefusedBeforeAnythingRuns) {
   });
 }
 
+// A message's arguments can be tens of megabytes: they are converted only for a command that is
+// known and let through, never for one refused by its name, origin or grant.
+TEST_F(PageBridge, ArgumentsAreReadOnlyForACommandLetThrough) {
+  const Caller foreign{kMain, kMain, "https://example.com"};
+  const struct {
+    const char* what;
+    std::string_view command;
+    Caller caller;
+    int reads;
+  } cases[] = {
+      {"unknown", "frobnicate", kConsole, 0},
+      {"a name of the window family that is no operation", "window.frobnicate", kConsole, 0},
+      {"not granted", "window.unminimize", kConsole, 0},
+      {"a window call from a foreign origin", "window.close", foreign, 0},
+      {"a program command from a foreign origin", kExecuteActionCommand, foreign, 0},
+      {"a granted window call", "window.current_monitor", kConsole, 1},
+      {"a program command from the page", kExecuteActionCommand, kConsole, 1},
+  };
+  for (const auto& c : cases) {
+    int reads = 0;
+    const PostedMessage message{JsObject{}, std::string(c.command), JsObject{},
+                                PostedArgs([&reads] {
+                                  ++reads;
+                                  return PageArgs{};
+                                })};
+    Handle(message, c.caller);
+    EXPECT_EQ(reads, c.reads) << c.what;
+  }
+}
+
 TEST_F(PageBridge, UnknownAndRefusedCallsTouchNoWindow) {
   const Caller foreign{kMain, kMain, "https://example.com"};
   const Caller widget{"widget", "widget", kPage};

@@ -19,8 +19,11 @@ using platform::PlayEnd;
 // Records what the speaker was asked; the plays wait until the test ends them.
 class FakeSpeaker : public platform::Speaker {
  public:
-  void Load(int channel, std::shared_ptr<const std::string> sound) override {
+  Status Load(int channel, std::shared_ptr<const std::string> sound) override {
     calls.push_back("load " + std::to_string(channel) + " " + *sound);
+    if (refusal)
+      return std::unexpected(*refusal);
+    return {};
   }
   void Play(int channel, double volume, bool from_start, PlayDone done) override {
     calls.push_back("play " + std::to_string(channel) + " at " +
@@ -32,6 +35,7 @@ class FakeSpeaker : public platform::Speaker {
 
   std::vector<std::string> calls;
   std::vector<PlayDone> plays;
+  std::optional<std::string> refusal;  // what every load answers, when set
 };
 
 std::optional<std::string> PageAsset(std::string_view key) {
@@ -116,9 +120,9 @@ TEST(SoundCommands, RefusesBadArgumentsWithoutTouchingTheSpeaker) {
        PageArgs{{"channel", 0.0}, {"source", std::string("data:audio/wav;base64,T2d!")}},
        "invalid args `source` for command `sound_load`: expected a page path"},
       {"a sound beyond 64 MiB", kSoundLoadCommand,
-       PageArgs{
-           {"channel", 0.0},
-           {"source", "data:audio/wav;base64," + std::string(kLargestSound / 3 * 4 + 1024, 'A')}},
+       PageArgs{{"channel", 0.0},
+                {"source", "data:audio/wav;base64," +
+                               std::string(platform::kMostSoundBytes / 3 * 4 + 1024, 'A')}},
        "invalid args `source` for command `sound_load`: expected a sound of at most 64 MiB"},
       {"a volume above 1", kSoundPlayCommand,
        PageArgs{{"channel", 0.0}, {"volume", 1.5}, {"fromStart", true}},
@@ -140,6 +144,16 @@ TEST(SoundCommands, RefusesBadArgumentsWithoutTouchingTheSpeaker) {
     EXPECT_TRUE(answer.get().error().starts_with(c.error)) << answer.get().error();
     EXPECT_TRUE(speaker.calls.empty());
   }
+}
+
+TEST(SoundCommands, ALoadTheSpeakerRefusesAnswersWhy) {
+  FakeSpeaker speaker;
+  speaker.refusal = "the console's sounds would take more than 64 MiB";
+  Answer answer;
+  SoundLoadCommand(speaker, PageAsset)(
+      PageArgs{{"channel", 1.0}, {"source", std::string("data:audio/wav;base64,UklGRg==")}},
+      answer.reply());
+  EXPECT_EQ(answer.get(), Reply(std::unexpected(*speaker.refusal)));
 }
 
 }  // namespace

@@ -37,5 +37,21 @@ class StoredSettings(DesktopTest):
             os.path.join(self.desktop.env["XDG_DATA_HOME"], "dev.vxt52.countdeck")))
 
 
+class PrivateFolders(DesktopTest):
+    def test_the_data_and_cache_folders_are_the_users_alone(self):
+        # They hold the settings and a chosen alarm sound. One made open by an earlier version is
+        # tightened; one that is missing is made so.
+        data = os.path.join(self.desktop.env["XDG_DATA_HOME"], "dev.vxt52.countdeck")
+        cache = os.path.join(self.desktop.env["XDG_CACHE_HOME"], "dev.vxt52.countdeck")
+        os.makedirs(data, mode=0o755)
+        os.chmod(data, 0o755)
+        if os.path.isdir(cache):
+            os.chmod(cache, 0o755)
+        app, _ = self.start_countdeck()
+        app.wait_for_paint()
+        self.assertEqual({path: oct(os.stat(path).st_mode & 0o777) for path in (data, cache)},
+                         {data: "0o700", cache: "0o700"})
+
+
 if __name__ == "__main__":
     unittest.main()

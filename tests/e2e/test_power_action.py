@@ -6,13 +6,17 @@ import unittest
 
 from harness import DesktopTest, wait_for
 
-# Refuses as systemctl does when polkit says no: a line on standard error and status 1.
+# Refuses as systemctl does when the system says no: a line on standard error and status 1. The
+# line has what a notification server would read as markup.
 REFUSING_SYSTEMCTL = """#!/bin/sh
 printf '%s %s\\n' "$(basename "$0")" "$*" >> "$COUNTDECK_FAKE_POWER_LOG"
-echo 'Access denied' >&2
+echo 'Access <b>denied</b> & logged' >&2
 exit 1
 """
-FAILURE = "systemctl poweroff failed with exit status 1: Access denied"
+FAILURE = "systemctl poweroff failed with exit status 1: Access <b>denied</b> & logged"
+# The notification's body: the same text, its markup escaped.
+FAILURE_BODY = ("systemctl poweroff failed with exit status 1: "
+                "Access &lt;b&gt;denied&lt;/b&gt; &amp; logged")
 # Waits on the desktop's authorisation prompt, which the person (away) never answers, and is
 # refused in the end.
 PROMPTING_SYSTEMCTL = """#!/bin/sh
@@ -21,6 +25,7 @@ sleep 15
 echo 'Access denied' >&2
 exit 1
 """
+PROMPTED_FAILURE = "systemctl poweroff failed with exit status 1: Access denied"
 
 
 class FakeSystemctl(DesktopTest):
@@ -63,7 +68,7 @@ class RefusedPowerAction(FakeSystemctl):
         told = wait_for(lambda: [n for n in self.calls(notifications, "notify")
                                  if n["summary"] == "Shutdown failed"], "the failure notice")
         self.assertEqual(len(told), 1, told)
-        self.assertEqual((told[0]["body"], told[0]["actions"]), (FAILURE, []))
+        self.assertEqual((told[0]["body"], told[0]["actions"]), (FAILURE_BODY, []))
         lines = wait_for(lambda: self.failure_lines(app), "the failure on the page's console")
         self.assertIn(FAILURE, lines[0])
 
@@ -82,7 +87,7 @@ class PowerActionWaitingOnAuthorisation(FakeSystemctl):
 
         told = wait_for(lambda: [n for n in self.calls(notifications, "notify")
                                  if n["summary"] == "Shutdown failed"], "the failure notice")
-        self.assertEqual(told[0]["body"], FAILURE)
+        self.assertEqual(told[0]["body"], PROMPTED_FAILURE)
         # A hidden console holds its views still; the log catches up once the window is shown.
         self.assertEqual(driver.call("window.show"), ("ok", None))
         app.wait_for_window_state("shown", viewable=True)

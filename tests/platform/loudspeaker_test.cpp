@@ -3,6 +3,7 @@
 // falls back to one that keeps time without a device).
 #include "platform/gtk/loudspeaker.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -70,7 +71,7 @@ void WaitFor(const Outcome& outcome) {
 
 TEST(Loudspeaker, PlaysToTheEndAndAgainFromTheStart) {
   Loudspeaker speaker;
-  speaker.Load(2, Tone(300));
+  ASSERT_TRUE(speaker.Load(2, Tone(300)));
   for (int round = 0; round < 2; ++round) {
     Outcome play;
     const auto started = steady_clock::now();
@@ -84,7 +85,7 @@ TEST(Loudspeaker, PlaysToTheEndAndAgainFromTheStart) {
 
 TEST(Loudspeaker, AStoppedSoundPlayedFromTheStartSoundsWhole) {
   Loudspeaker speaker;
-  speaker.Load(3, Tone(400));
+  ASSERT_TRUE(speaker.Load(3, Tone(400)));
   Outcome stopped, whole;
   speaker.Play(3, 1.0, true, stopped.Done());
   speaker.Stop(3);
@@ -98,7 +99,7 @@ TEST(Loudspeaker, AStoppedSoundPlayedFromTheStartSoundsWhole) {
 
 TEST(Loudspeaker, APlayEndsStoppedWhenStoppedPlayedAgainOrGivenANewSound) {
   Loudspeaker speaker;
-  speaker.Load(0, Tone(5000));
+  ASSERT_TRUE(speaker.Load(0, Tone(5000)));
   Outcome first, second, third, last;
   speaker.Play(0, 1.0, true, first.Done());
   speaker.Play(0, 1.0, true, second.Done());
@@ -108,7 +109,7 @@ TEST(Loudspeaker, APlayEndsStoppedWhenStoppedPlayedAgainOrGivenANewSound) {
   ASSERT_TRUE(second.end.has_value());
   EXPECT_EQ(*second.end, PlayEnd::kStopped);
   speaker.Play(0, 1.0, false, third.Done());
-  speaker.Load(0, Tone(200));
+  ASSERT_TRUE(speaker.Load(0, Tone(200)));
   ASSERT_TRUE(third.end.has_value());
   EXPECT_EQ(*third.end, PlayEnd::kStopped);
   // The new sound plays to its own end.
@@ -119,7 +120,7 @@ TEST(Loudspeaker, APlayEndsStoppedWhenStoppedPlayedAgainOrGivenANewSound) {
 
 TEST(Loudspeaker, ClearedItStopsAndHoldsNoSound) {
   Loudspeaker speaker;
-  speaker.Load(0, Tone(5000));
+  ASSERT_TRUE(speaker.Load(0, Tone(5000)));
   Outcome ringing, after;
   speaker.Play(0, 1.0, true, ringing.Done());
   speaker.Clear();
@@ -133,7 +134,7 @@ TEST(Loudspeaker, ClosedItEndsItsPlaysAsStopped) {
   Outcome ringing;
   {
     Loudspeaker speaker;
-    speaker.Load(4, Tone(5000));
+    ASSERT_TRUE(speaker.Load(4, Tone(5000)));
     speaker.Play(4, 1.0, true, ringing.Done());
   }
   ASSERT_TRUE(ringing.end.has_value()) << "a play outlived the loudspeaker unanswered";
@@ -142,7 +143,8 @@ TEST(Loudspeaker, ClosedItEndsItsPlaysAsStopped) {
 
 TEST(Loudspeaker, ASoundItCannotReadFailsItsPlaysWithTheReason) {
   Loudspeaker speaker;
-  speaker.Load(1, std::make_shared<const std::string>("not a sound at all, only words"));
+  ASSERT_TRUE(
+      speaker.Load(1, std::make_shared<const std::string>("not a sound at all, only words")));
   Outcome play, unloaded;
   speaker.Play(1, 1.0, true, play.Done());
   WaitFor(play);
@@ -151,6 +153,68 @@ TEST(Loudspeaker, ASoundItCannotReadFailsItsPlaysWithTheReason) {
   speaker.Play(5, 1.0, true, unloaded.Done());
   ASSERT_TRUE(unloaded.end.has_value());
   EXPECT_EQ(*unloaded.end, std::unexpected(std::string("channel 5 has no sound")));
+}
+
+std::shared_ptr<const std::string> Fixture(const char* name) {
+  g_autofree char* path = g_build_filename(COUNTDECK_SOUND_FIXTURES, name, nullptr);
+  g_autofree char* bytes = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(g_file_get_contents(path, &bytes, &size, nullptr)) << path;
+  return std::make_shared<const std::string>(bytes != nullptr ? bytes : "", size);
+}
+
+// The console's formats play to their end; anything else the media framework could parse is never
+// given to a parser of its own (a video, a picture, a playlist), and fails as a sound of another
+// format. The fixtures are made by tests/fixtures/sounds/README.md.
+TEST(Loudspeaker, PlaysTheConsoleFormatsAndRefusesEveryOtherOne) {
+  const struct {
+    const char* file;
+    bool plays;
+  } cases[] = {
+      {"tone.wav", true}, {"tone.ogg", true},   {"tone.opus", true},    {"tone.flac", true},
+      {"tone.mp3", true}, {"clip.webm", false}, {"picture.jpg", false}, {"playlist.m3u", false},
+  };
+  Loudspeaker speaker;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(speaker.Load(6, Fixture(c.file)));
+    Outcome play;
+    const auto started = steady_clock::now();
+    speaker.Play(6, 0.5, true, play.Done());
+    WaitFor(play);
+    if (c.plays) {
+      EXPECT_EQ(*play.end, PlayEnd::kEnded);
+      // Each is 0.6 s of tone, played in time, not skipped through.
+      EXPECT_GE(play.at - started, std::chrono::milliseconds(500));
+    } else {
+      ASSERT_FALSE(play.end->has_value());
+      EXPECT_EQ(play.end->error(),
+                "the sound is not one of the console's formats (WAV, Ogg Vorbis or Opus, FLAC, "
+                "MP3)");
+    }
+  }
+}
+
+// Eight channels of the largest sound would hold half a gigabyte: all of them hold 64 MiB at most.
+TEST(Loudspeaker, TheChannelsHoldOneCapOfBytesTogether) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const auto Sound = [](std::size_t size) {
+    return std::make_shared<const std::string>(size, 'x');
+  };
+  Loudspeaker speaker;
+  ASSERT_TRUE(speaker.Load(0, Sound(40 * kMiB)));
+  ASSERT_TRUE(speaker.Load(1, Sound(20 * kMiB)));
+  const auto refused = speaker.Load(2, Sound(5 * kMiB));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "the console's sounds would take more than 64 MiB");
+  // A refused channel holds nothing; a channel given a new sound lets the old one go first.
+  Outcome nothing;
+  speaker.Play(2, 1.0, true, nothing.Done());
+  EXPECT_EQ(*nothing.end, std::unexpected(std::string("channel 2 has no sound")));
+  EXPECT_TRUE(speaker.Load(0, Sound(44 * kMiB)));
+  EXPECT_FALSE(speaker.Load(3, Sound(1)));
+  speaker.Clear();
+  EXPECT_TRUE(speaker.Load(3, Sound(platform::kMostSoundBytes)));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ ALARM_WINDOWS = 20  # its bursts of four tones sound for about 0.36 s in 0.6 s
 # The alarm's own pauses last about 1.2 s: longer quiet than this means it has stopped.
 ALARM_STOPPED_QUIET = 3.0
 FIRST_START = 180.0  # seconds; a fresh GStreamer registry is built on the first start
+ALARM_LATE = 0.9  # seconds an alarm may come after its moment on a busy machine
 
 
 def seconds(samples):
@@ -131,6 +132,27 @@ class ConsoleSoundTest(DesktopTest):
         wait_for(lambda: len(self.recording) > quiet_from + 5 * RATE, "five more seconds")
         self.assertEqual(self.recording.loud_windows(quiet_from), [], "the alarm came back")
 
+    def test_a_restarted_sound_server_is_used_again(self):
+        # setUp's click has played and ended; the server restarts, as an upgrade or a crash does,
+        # and every connection the console held to it is gone.
+        self.server.restart()
+        self.recording = Recording(self.desktop, self.server)
+        self.key("3")
+        entered = self.key("Return")
+        ringing = wait_for(
+            lambda: [b for b, n in self.recording.bursts(entered) if n >= ALARM_WINDOWS],
+            "the alarm after the sound server restarted")[0]
+        # Heard from zero: three seconds to zero and one to ring; a console that failed its first
+        # play and tried again a second later would be a second late, one that never tried again
+        # silent for good.
+        self.assertLess(seconds(ringing - entered), 4 + ALARM_LATE,
+                        "the alarm came late after the sound server restarted")
+        # And it loops.
+        wait_for(lambda: len(self.recording) > ringing + 3 * RATE, "three seconds of alarm")
+        self.assertTrue(self.recording.loud_windows(len(self.recording) - 2 * RATE),
+                        "the alarm went quiet on its own")
+        self.key("q")
+
     def test_power_countdown_beeps_once_before_acting(self):
         self.key("2")
         # The knob turns from alarm to shutdown.
@@ -148,6 +170,34 @@ class ConsoleSoundTest(DesktopTest):
         described = [(round(seconds(b - entered), 2), n) for b, n in bursts]
         self.assertEqual(len(beeps()), 1, f"bursts (s after Enter, loud 10 ms windows): {described}")
         self.assertTrue(all(n <= BEEP_WINDOWS[-1] for _, n in bursts), f"bursts: {described}")
+
+
+class LateSoundServer(DesktopTest):
+    def test_a_sound_server_that_starts_after_the_console_is_used(self):
+        # The console starts with no sound server at its address and plays its first cues into
+        # nothing; the server starts (a desktop session still coming up), and the next press is
+        # heard.
+        self.desktop.env["PULSE_SERVER"] = "unix:" + os.path.join(self.desktop.root, "pulse",
+                                                                  "native")
+        app, driver = self.start_countdeck(driven=True)
+        driver.press_keys("c")
+        driver.press_keys("c")
+        server = SoundServer(self.desktop)
+        self.addCleanup(server.close)
+        recording = Recording(self.desktop, server)
+
+        def heard():
+            pressed = len(recording)
+            driver.press_keys("c")
+            return recording.wait_for_sound(pressed, "a click", timeout=2)
+
+        for _ in range(10):
+            try:
+                heard()
+                return
+            except AssertionError:
+                app.assert_running()
+        self.fail("no click heard from a sound server that started after the console")
 
 
 def steady_tone(seconds, rate=22050):

@@ -47,6 +47,8 @@ class SoundServer:
         """Ends the daemon and starts another on the same socket, as an upgrade or a crash and
         the desktop's restart do; its recordings end with it."""
         self._desktop.processes.stop(self.process)
+        if os.path.exists(self.socket):  # left behind by a daemon that did not end cleanly
+            os.unlink(self.socket)
         self._start()
 
     def close(self):

@@ -73,8 +73,12 @@ class DesktopNotifications : public DesktopWarnings {
   void ShowFailure(const PowerWarning& failure) override {
     if (auto connected = Connect(); !connected)
       return;  // nobody to tell; the page has logged the failure
+    // The body carries what the command wrote, and a server may read markup in a body.
+    PowerWarning told = failure;
+    g_autofree char* body = g_markup_escape_text(failure.body.c_str(), -1);
+    told.body = body;
     g_dbus_connection_call(bus_.get(), kNotificationsService, kNotificationsPath,
-                           kNotificationsInterface, kNotify, NotifyArguments(failure, false),
+                           kNotificationsInterface, kNotify, NotifyArguments(told, false),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
                            nullptr);
   }

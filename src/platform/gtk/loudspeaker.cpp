@@ -4,10 +4,28 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace countdeck::platform::gtk {
 namespace {
+
+// The parts the decoder may use: the parsers and decoders of the formats the console offers (WAV,
+// Ogg Vorbis and Opus, FLAC, MP3 with or without its tag). The sounds come from the page and a
+// chosen alarm is read at every start by the process that holds the power commands, so nothing
+// else the machine's media framework can parse (video, pictures, playlists, containers) is ever
+// given its bytes.
+constexpr std::array<std::string_view, 9> kAudioParts = {
+    "wavparse", "oggdemux", "vorbisdec",      "opusdec",        "flacparse",
+    "flacdec",  "id3demux", "mpegaudioparse", "mpg123audiodec",
+};
+
+constexpr std::string_view kForeignFormat =
+    "the sound is not one of the console's formats (WAV, Ogg Vorbis or Opus, FLAC, MP3)";
+
+// The answers of the decoder's `autoplug-select`, as the decoder defines them.
+enum AutoplugChoice : int { kTryPart = 0, kSkipPart = 2 };
 
 // The media framework, set up once, at the first sound; its failure fails every sound.
 const std::optional<std::string>& FrameworkFailure() {
@@ -22,6 +40,17 @@ const std::optional<std::string>& FrameworkFailure() {
 
 GObjectPtr<GstElement> MakeElement(const char* factory) {
   return AdoptRef(gst_element_factory_make(factory, nullptr));
+}
+
+// The sound's bytes as the pipeline reads them: the same memory, kept alive by a share of it.
+GBytes* SharedBytes(std::shared_ptr<const std::string> sound) {
+  using Share = std::shared_ptr<const std::string>;
+  auto share = std::make_unique<Share>(std::move(sound));
+  const std::string& bytes = **share;
+  return g_bytes_new_with_free_func(
+      bytes.data(), bytes.size(),
+      [](gpointer held) { std::unique_ptr<Share>(static_cast<Share*>(held)).reset(); },
+      share.release());
 }
 
 }  // namespace
@@ -47,23 +76,34 @@ Loudspeaker::Channel* Loudspeaker::Find(int channel) {
   return channels_[static_cast<std::size_t>(channel)].get();
 }
 
-void Loudspeaker::Load(int number, std::shared_ptr<const std::string> sound) {
+Status Loudspeaker::Load(int number, std::shared_ptr<const std::string> sound) {
   if (number < 0 || number >= kChannels)
-    return;
+    return std::unexpected("channel " + std::to_string(number) + " does not exist");
   auto& slot = channels_[static_cast<std::size_t>(number)];
   if (slot) {
     Finish(*slot, PlayEnd::kStopped);
     TearDown(*slot);
+    slot.reset();
   }
+  std::size_t held = sound->size();
+  for (const auto& channel : channels_)
+    held += channel ? channel->sound->size() : 0;
+  if (held > kMostSoundBytes)
+    return std::unexpected(std::string("the console's sounds would take more than 64 MiB"));
+
   slot = std::make_unique<Channel>();
+  slot->owner = this;
+  slot->sound = std::move(sound);
   if (const auto& failure = FrameworkFailure(); failure) {
     slot->failure = failure;
-    return;
+    return {};
   }
-  Build(*slot, *sound);
+  if (auto built = Build(*slot); !built)
+    slot->failure = built.error();
+  return {};
 }
 
-void Loudspeaker::Build(Channel& channel, const std::string& sound) {
+Status Loudspeaker::Build(Channel& channel) {
   auto pipeline = AdoptRef(gst_pipeline_new(nullptr));
   auto source = MakeElement("giostreamsrc");
   auto decoder = MakeElement("decodebin");
@@ -71,11 +111,9 @@ void Loudspeaker::Build(Channel& channel, const std::string& sound) {
   auto resample = MakeElement("audioresample");
   auto volume = MakeElement("volume");
   auto output = MakeElement("autoaudiosink");
-  if (!pipeline || !source || !decoder || !convert || !resample || !volume || !output) {
-    channel.failure = "the media framework lacks its audio elements";
-    return;
-  }
-  g_autoptr(GBytes) bytes = g_bytes_new(sound.data(), sound.size());
+  if (!pipeline || !source || !decoder || !convert || !resample || !volume || !output)
+    return std::unexpected(std::string("the media framework lacks its audio elements"));
+  g_autoptr(GBytes) bytes = SharedBytes(channel.sound);
   auto stream = AdoptRef(g_memory_input_stream_new_from_bytes(bytes));
   g_object_set(source.get(), "stream", stream.get(), nullptr);
 
@@ -84,10 +122,13 @@ void Loudspeaker::Build(Channel& channel, const std::string& sound) {
        {source.get(), decoder.get(), convert.get(), resample.get(), volume.get(), output.get()})
     gst_bin_add(bin, element);
   if (!gst_element_link(source.get(), decoder.get()) ||
-      !gst_element_link_many(convert.get(), resample.get(), volume.get(), output.get(), nullptr)) {
-    channel.failure = "the audio elements cannot be linked";
-    return;
-  }
+      !gst_element_link_many(convert.get(), resample.get(), volume.get(), output.get(), nullptr))
+    return std::unexpected(std::string("the audio elements cannot be linked"));
+  channel.foreign = false;
+  channel.screened =
+      SignalConnection(decoder.get(), "autoplug-select", G_CALLBACK(OnAutoplugSelect), nullptr);
+  channel.unknown =
+      SignalConnection(decoder.get(), "unknown-type", G_CALLBACK(OnUnknownType), &channel);
   // The decoder's audio pad appears once it has read the file's header.
   channel.decoded =
       SignalConnection(decoder.get(), "pad-added", G_CALLBACK(OnPadAdded), convert.get());
@@ -96,20 +137,37 @@ void Loudspeaker::Build(Channel& channel, const std::string& sound) {
   channel.bus_watch = gst_bus_add_watch(bus, OnBusMessage, &channel);
   channel.pipeline = std::move(pipeline);
   channel.volume = std::move(volume);
-  // Ready, not yet reading: the first play reads the sound and opens the output, and its sound
-  // starts once both are done. Held paused instead, its first moments were dropped as late when
-  // the machine was busy.
-  gst_element_set_state(channel.pipeline.get(), GST_STATE_READY);
+  channel.failure.reset();
+  channel.at_start = true;
+  // Left unstarted: each play from the start opens the output anew and reads the sound, and its
+  // sound starts once both are done (held paused instead, its first moments were dropped as late
+  // when the machine was busy). An idle channel holds no connection to the sound server: the
+  // server's client library shares one connection among all outputs while any of them is open,
+  // so one idle channel held open would keep a connection to a server that restarted, and every
+  // new output would fail on it; and a server that starts after the console, or comes back, is
+  // found by the next play.
+  return {};
 }
 
 void Loudspeaker::TearDown(Channel& channel) {
   if (channel.bus_watch != 0)
     g_source_remove(std::exchange(channel.bus_watch, 0));
   channel.decoded.Disconnect();
+  channel.screened.Disconnect();
+  channel.unknown.Disconnect();
   if (channel.pipeline)
     gst_element_set_state(channel.pipeline.get(), GST_STATE_NULL);
   channel.volume.reset();
   channel.pipeline.reset();
+}
+
+void Loudspeaker::CloseStoppedOutputs() {
+  for (auto& channel : channels_) {
+    if (!channel || !channel->pipeline || channel->playing || channel->at_start)
+      continue;
+    gst_element_set_state(channel->pipeline.get(), GST_STATE_NULL);
+    channel->at_start = true;
+  }
 }
 
 void Loudspeaker::Finish(Channel& channel, Result<PlayEnd> end) {
@@ -117,15 +175,30 @@ void Loudspeaker::Finish(Channel& channel, Result<PlayEnd> end) {
     done(std::move(end));
 }
 
+void Loudspeaker::Start(Channel& channel) {
+  g_object_set(channel.volume.get(), "volume", channel.level, nullptr);
+  channel.at_start = false;
+  channel.playing = true;
+  gst_element_set_state(channel.pipeline.get(), GST_STATE_PLAYING);
+}
+
 void Loudspeaker::Play(int number, double volume, bool from_start, PlayDone done) {
   Channel* channel = Find(number);
   if (channel == nullptr)
     return done(std::unexpected("channel " + std::to_string(number) + " has no sound"));
-  if (channel->failure)
-    return done(std::unexpected(*channel->failure));
+  if (const auto& failure = FrameworkFailure(); failure)
+    return done(std::unexpected(*failure));
   Finish(*channel, PlayEnd::kStopped);
-  g_object_set(channel->volume.get(), "volume", volume, nullptr);
-  if (from_start && !channel->at_start) {
+  channel->level = volume;
+  // Made afresh after a failure (the output may have gone with a restarted sound server).
+  const bool afresh = !channel->pipeline || channel->failure.has_value();
+  if (afresh) {
+    TearDown(*channel);
+    if (auto built = Build(*channel); !built) {
+      channel->failure = built.error();
+      return done(std::unexpected(built.error()));
+    }
+  } else if (from_start && !channel->at_start) {
     if (channel->playing) {
       // Still sounding: back to its start at once.
       gst_element_seek_simple(
@@ -133,20 +206,21 @@ void Loudspeaker::Play(int number, double volume, bool from_start, PlayDone done
           static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
     } else {
       // Stopped part-way: started over as after an end.
-      gst_element_set_state(channel->pipeline.get(), GST_STATE_READY);
+      gst_element_set_state(channel->pipeline.get(), GST_STATE_NULL);
     }
   }
-  channel->at_start = false;
-  channel->playing = true;
+  channel->fresh = afresh;
   channel->done = std::move(done);
-  gst_element_set_state(channel->pipeline.get(), GST_STATE_PLAYING);
+  Start(*channel);
 }
 
 void Loudspeaker::Stop(int number) {
   Channel* channel = Find(number);
   if (channel == nullptr || !channel->pipeline)
     return;
-  gst_element_set_state(channel->pipeline.get(), GST_STATE_PAUSED);
+  // Only a play going on is held where it is; an idle channel keeps its output closed.
+  if (channel->playing)
+    gst_element_set_state(channel->pipeline.get(), GST_STATE_PAUSED);
   channel->playing = false;
   Finish(*channel, PlayEnd::kStopped);
 }
@@ -155,8 +229,8 @@ gboolean Loudspeaker::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
   auto& channel = *static_cast<Channel*>(data);
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
-      // Back to ready: the output is closed and the next play starts from the beginning.
-      gst_element_set_state(channel.pipeline.get(), GST_STATE_READY);
+      // The output is closed and the next play starts from the beginning.
+      gst_element_set_state(channel.pipeline.get(), GST_STATE_NULL);
       channel.at_start = true;
       channel.playing = false;
       Finish(channel, PlayEnd::kEnded);
@@ -164,11 +238,24 @@ gboolean Loudspeaker::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
     case GST_MESSAGE_ERROR: {
       g_autoptr(GError) error = nullptr;
       gst_message_parse_error(message, &error, nullptr);
-      channel.failure = error != nullptr ? error->message : "the sound cannot be played";
-      gst_element_set_state(channel.pipeline.get(), GST_STATE_NULL);
+      std::string failure = channel.foreign    ? std::string(kForeignFormat)
+                            : error != nullptr ? error->message
+                                               : "the sound cannot be played";
+      // A play on a pipeline made before it meets an output that went away in between (a sound
+      // server restarted): it is played once more on a pipeline made now, unheard of by the page.
+      const bool again = channel.playing && !channel.fresh && !channel.foreign;
+      TearDown(channel);  // this watch with it
+      // Stopped channels hold their output too, and with it the server's connection they share.
+      channel.owner->CloseStoppedOutputs();
+      if (again && Build(channel)) {
+        channel.fresh = true;
+        Start(channel);
+        return G_SOURCE_REMOVE;
+      }
+      channel.failure = std::move(failure);
       channel.playing = false;
       Finish(channel, std::unexpected(*channel.failure));
-      break;
+      return G_SOURCE_REMOVE;
     }
     default:
       break;
@@ -184,6 +271,16 @@ void Loudspeaker::OnPadAdded(GstElement*, GstPad* pad, gpointer convert) {
   const GstStructure* format = caps != nullptr ? gst_caps_get_structure(caps, 0) : nullptr;
   if (format != nullptr && g_str_has_prefix(gst_structure_get_name(format), "audio/"))
     gst_pad_link(pad, input);
+}
+
+int Loudspeaker::OnAutoplugSelect(GstElement*, GstPad*, GstCaps*, GstElementFactory* factory,
+                                  gpointer) {
+  const std::string_view name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+  return std::ranges::find(kAudioParts, name) != kAudioParts.end() ? kTryPart : kSkipPart;
+}
+
+void Loudspeaker::OnUnknownType(GstElement*, GstPad*, GstCaps*, gpointer data) {
+  static_cast<Channel*>(data)->foreign = true;
 }
 
 }  // namespace countdeck::platform::gtk

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "config/page_origin.h"
+#include "config/private_folder.h"
 #include "platform/gtk/drag_region_script.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/page_scheme.h"
@@ -29,7 +31,7 @@ JsValue ReadValue(JSCValue* value) {
     return jsc_value_to_double(value);
   if (jsc_value_is_string(value)) {
     g_autofree char* text = jsc_value_to_string(value);
-    return std::string(text);
+    return std::string(text);  // the engine's copy goes at once
   }
   if (jsc_value_is_array(value))
     return JsArray{};
@@ -45,20 +47,38 @@ JsValue ReadProperty(JSCValue* object, const char* name) {
   return ReadValue(property);
 }
 
+// The command's name; one longer than any name is read as its length alone.
+JsValue ReadCommandName(JSCValue* message) {
+  g_autoptr(JSCValue) name = jsc_value_object_get_property(message, "cmd");
+  if (jsc_value_is_string(name)) {
+    g_autoptr(JSCValue) length = jsc_value_object_get_property(name, "length");
+    const double characters = jsc_value_to_double(length);
+    if (characters > static_cast<double>(bridge::kLongestCommandName))
+      return "(a name of " + std::to_string(static_cast<long long>(characters)) + " characters)";
+  }
+  return ReadValue(name);
+}
+
+// The message's shape and command name now; its arguments when the bridge asks for them.
 PostedMessage ReadMessage(JSCValue* value) {
   PostedMessage message;
   message.message = ReadValue(value);
   if (!std::holds_alternative<JsObject>(message.message))
     return message;
-  message.cmd = ReadProperty(value, "cmd");
-  g_autoptr(JSCValue) args = jsc_value_object_get_property(value, "args");
-  message.args = ReadValue(args);
+  message.cmd = ReadCommandName(value);
+  // Shared by the reader, which a function object must be able to copy.
+  const std::shared_ptr<JSCValue> args(jsc_value_object_get_property(value, "args"),
+                                       GObjectUnref{});
+  message.args = ReadValue(args.get());
   if (!std::holds_alternative<JsObject>(message.args))
     return message;
-  g_auto(GStrv) names = jsc_value_object_enumerate_properties(args);
-  for (char** name = names; name != nullptr && *name != nullptr; ++name) {
-    message.arg_values.emplace(*name, ReadProperty(args, *name));
-  }
+  message.arguments = bridge::PostedArgs([args] {
+    bridge::PageArgs values;
+    g_auto(GStrv) names = jsc_value_object_enumerate_properties(args.get());
+    for (char** name = names; name != nullptr && *name != nullptr; ++name)
+      values.emplace(*name, ReadProperty(args.get(), *name));
+    return values;
+  });
   return message;
 }
 
@@ -129,7 +149,12 @@ Result<std::unique_ptr<PageView>> PageView::Create(const PageViewOptions& option
   // The sandbox check runs while the engine sets up its context, which takes far longer.
   WebSandboxProbe sandbox_probe;
 
-  // 1. Persistent data under the given folders, so the page's settings survive restarts.
+  // 1. Persistent data under the given folders, so the page's settings survive restarts. They hold
+  // the settings and the chosen alarm sound: for the person alone, before the engine writes there.
+  for (const std::string& folder : {options.data_directory, options.cache_directory}) {
+    if (auto made = MakePrivateFolder(folder); !made)
+      std::fprintf(stderr, "countdeck: %s\n", made.error().c_str());
+  }
   g_autoptr(WebKitWebsiteDataManager) data_manager = webkit_website_data_manager_new(
       "base-data-directory", options.data_directory.c_str(), "base-cache-directory",
       options.cache_directory.c_str(), nullptr);
