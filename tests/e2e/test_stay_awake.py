@@ -55,6 +55,10 @@ class StayAwake(DesktopTest):
         # The page loads again without its record: no countdown is taken up, nothing is held.
         driver.execute("sessionStorage.clear(); location.reload(); return true")
         self.wait_for_events(portal, [("inhibit", 1), ("close", 1)])
+        # Nor is the idle page watched closely any more: busy for 12 s, past the watch's 10 s
+        # limit, it is left alone.
+        driver.execute("const end = Date.now() + 12000; while (Date.now() < end) {} return true")
+        self.assertFalse(app.stderr.find(r"ending its engine"), app.stderr.text())
 
         # Its engine ends under a running countdown: the new page takes it up and holds again.
         driver.press_keys("9", "0", "Enter")
