@@ -157,6 +157,8 @@ class Run:
         harness.BINARY = self.binary
         self.processes = Processes()
         self.desktop = Desktop(self.processes)
+        # Screenshots of this run in its own folder: runs go side by side.
+        harness.ARTIFACTS = self.desktop.root
         env = self.desktop.env
         for name in ("systemctl",):
             path = os.path.join(self.desktop.root, "bin", name)
