@@ -53,7 +53,9 @@ constexpr bool kAutomationBuild = true;
 constexpr bool kAutomationBuild = false;
 #endif
 
-// Everything the running program holds; members are torn down in reverse order, the tray first.
+// Everything the running program holds. Members are torn down from the last up: the wake hold,
+// the permission asker and the child watch first, then the tray icon, the window, the warnings,
+// the status light, the speaker and the page's view, and the plain records last.
 struct Application {
   bool external_links = false;  // allowed link clicks go to the desktop's default handler
   std::unique_ptr<tray::TrayRectState> tray_rect;
@@ -69,11 +71,11 @@ struct Application {
   std::unique_ptr<platform::DesktopWarnings> warnings;
   std::unique_ptr<gtk::HostWindow> window;
   std::unique_ptr<platform::TrayIcon> tray;
-  // Gone first: a power command or a question still awaited answers nobody once the rest is
-  // being torn down.
+  // Gone before everything above: a power command or a question still awaited answers nobody
+  // once the window and the page are being torn down.
   std::unique_ptr<platform::ChildWatcher> children = gtk::CreateChildWatcher();
   std::unique_ptr<platform::PermissionAsker> permissions = gtk::CreateLogindPermissions();
-  // Lets the machine sleep again as the program ends.
+  // Gone first: lets the machine sleep again as the program ends.
   std::unique_ptr<platform::StayAwake> stay_awake;
 
   platform::Window* FindWindow(std::string_view label) const {
