@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/engine_settings.h"
 #include "assets/assets.h"
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
@@ -53,7 +54,9 @@ constexpr bool kAutomationBuild = true;
 constexpr bool kAutomationBuild = false;
 #endif
 
-// Everything the running program holds; members are torn down in reverse order, the tray first.
+// Everything the running program holds. Members are torn down from the last up: the wake hold,
+// the permission asker and the child watch first, then the tray icon, the window, the warnings,
+// the status light, the speaker and the page's view, and the plain records last.
 struct Application {
   bool external_links = false;  // allowed link clicks go to the desktop's default handler
   std::unique_ptr<tray::TrayRectState> tray_rect;
@@ -69,11 +72,11 @@ struct Application {
   std::unique_ptr<platform::DesktopWarnings> warnings;
   std::unique_ptr<gtk::HostWindow> window;
   std::unique_ptr<platform::TrayIcon> tray;
-  // Gone first: a power command or a question still awaited answers nobody once the rest is
-  // being torn down.
+  // Gone before everything above: a power command or a question still awaited answers nobody
+  // once the window and the page are being torn down.
   std::unique_ptr<platform::ChildWatcher> children = gtk::CreateChildWatcher();
   std::unique_ptr<platform::PermissionAsker> permissions = gtk::CreateLogindPermissions();
-  // Lets the machine sleep again as the program ends.
+  // Gone first: lets the machine sleep again as the program ends.
   std::unique_ptr<platform::StayAwake> stay_awake;
 
   platform::Window* FindWindow(std::string_view label) const {
@@ -90,49 +93,6 @@ int Fail(const std::string& what) {
 // WebKitWebDriver starts the program with its inspector address in the environment.
 bool DrivenByAutomation() {
   return kAutomationBuild && g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
-}
-
-// The engine opens a driver's server and an inspector at the addresses these variables name,
-// whatever the view's settings; the shipped program offers neither to anybody on the machine.
-// Done first, before any thread that could read the environment exists.
-void CloseEngineInspectors() {
-  if (!kAutomationBuild) {
-    g_unsetenv("WEBKIT_INSPECTOR_SERVER");
-    g_unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
-  }
-}
-
-// The engine's own allocator hands freed memory back from a thread that wakes every 100 ms and
-// rests only after 10 s without new free memory; a running countdown frees some every second, so
-// that thread cost more than the countdown itself. The system's allocator has no such thread, and
-// the engine's per-type heaps guard against hostile pages, which this engine never shows (only the
-// console's own page). The web process inherits the setting. Done before any thread exists.
-void UseSystemAllocatorInEngine() {
-  g_setenv("Malloc", "1", TRUE);
-}
-
-// Two settings of the script engine for the one page it runs, which it would otherwise size for the
-// pages of the open web; each held a countdown shown from growing the web process by megabytes that
-// it kept afterwards. Its collection cycle: it collected the console's heap (about 5 MB alive) only
-// after half an hour, at 12 MB; collected after 2 MB of new objects, the heap stays near its live
-// size, at a few milliseconds a collection every few minutes. Its fastest tier: about 1500 ticks
-// in, it compiled the page's hottest code once more for speed, and the compiler's 3 MB of working
-// memory stayed with its thread; a page that runs once a second has no use for that tier. Values
-// the user set are kept. Done before any thread exists; the web process inherits them.
-void SizeScriptEngineForOnePage() {
-  g_setenv("JSC_largeHeapSize", "2097152", FALSE);
-  g_setenv("JSC_useFTLJIT", "false", FALSE);
-}
-
-// The page is drawn without the GPU (the view's acceleration policy is "never"), yet GTK asks GLX
-// for its visuals when the display opens, and the engine asks EGL for a render device and for
-// buffer sharing when it starts its web process. Each loads the GL driver and its code generator
-// into the host: about 20 MB that nothing here uses. These say there is no GL to ask; the web
-// process still sets up its own. A value the user set is kept. Done before any thread exists.
-void KeepGpuOutOfHost() {
-  g_setenv("GDK_GL", "disable", FALSE);
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
 }
 
 gtk::PageViewOptions PageOptions(const Application& app) {
@@ -256,10 +216,7 @@ Status CreateMainWindow(Application& app) {
 }  // namespace
 
 int run_application() {
-  CloseEngineInspectors();
-  UseSystemAllocatorInEngine();
-  SizeScriptEngineForOnePage();
-  KeepGpuOutOfHost();
+  app::SetEngineEnvironment(kAutomationBuild);
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();
