@@ -17,6 +17,7 @@ using platform::JsOther;
 using platform::JsUndefined;
 using platform::JsValue;
 using platform::PageArgs;
+using platform::PostedArgs;
 using platform::PageReply;
 using platform::PostedMessage;
 using platform::Reply;
