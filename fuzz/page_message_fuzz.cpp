@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -129,8 +128,7 @@ class RecordingWarnings : public DesktopWarnings {
 // With no program on PATH no power command ever starts, so nothing is ever watched.
 class NoChildren : public countdeck::platform::ChildWatcher {
  public:
-  void Watch(pid_t, countdeck::UniqueFd, std::chrono::milliseconds,
-             countdeck::platform::ChildEnded) override {
+  void Watch(pid_t, countdeck::UniqueFd, countdeck::platform::ChildEnded) override {
     std::fprintf(stderr, "page message: a power command started\n");
     std::abort();
   }

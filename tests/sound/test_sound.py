@@ -24,6 +24,7 @@ ALARM_WINDOWS = 20  # its bursts of four tones sound for about 0.36 s in 0.6 s
 # The alarm's own pauses last about 1.2 s: longer quiet than this means it has stopped.
 ALARM_STOPPED_QUIET = 3.0
 FIRST_START = 180.0  # seconds; a fresh GStreamer registry is built on the first start
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "sounds")
 ALARM_LATE = 0.9  # seconds an alarm may come after its moment on a busy machine
 
 
@@ -210,24 +211,41 @@ def steady_tone(seconds, rate=22050):
 
 
 class CustomAlarmSound(DesktopTest):
-    def test_a_stored_sound_of_another_format_rings_as_the_alarm(self):
+    def restart_with_alarm(self, sound, name):
+        """The console with `sound` (a data URL) stored as its alarm, restored at its start, and
+        the recording of the sound server."""
         server = SoundServer(self.desktop)
         self.addCleanup(server.close)
         recording = Recording(self.desktop, server)
         app, driver = self.start_countdeck(driven=True)
-        sound = "data:audio/wav;base64," + base64.b64encode(steady_tone(1.5)).decode()
         driver.execute("""localStorage.setItem('custom_alarm_data', arguments[0]);
-                          localStorage.setItem('custom_alarm_name', 'tone.wav');""", sound)
+                          localStorage.setItem('custom_alarm_name', arguments[1]);""", sound, name)
         self.processes.stop(driver.process)
         self.processes.stop(app.process)
-
-        # The next start restores it; a 2 s countdown rings it.
         app, driver = self.start_countdeck(driven=True)
+        return recording, driver
+
+    def test_a_stored_sound_of_another_format_rings_as_the_alarm(self):
+        sound = "data:audio/wav;base64," + base64.b64encode(steady_tone(1.5)).decode()
+        recording, driver = self.restart_with_alarm(sound, "tone.wav")
+        # A 2 s countdown rings it.
         started = len(recording)
         driver.press_keys("2", "Enter")
         # 1.5 s of one tone: one burst far longer than any burst of the default alarm (0.36 s).
         wait_for(lambda: [b for b in recording.bursts(started) if b[1] >= 120], "the chosen sound",
                  timeout=120)
+        driver.press_keys("q")
+
+    def test_a_stored_file_the_host_does_not_play_gives_way_to_the_default_alarm(self):
+        # A picture chosen as the alarm: the host gives it to no decoder, and the alarm is never
+        # silence at its moment; the default one rings and loops.
+        with open(os.path.join(FIXTURES, "picture.jpg"), "rb") as picture:
+            sound = "data:image/jpeg;base64," + base64.b64encode(picture.read()).decode()
+        recording, driver = self.restart_with_alarm(sound, "picture.jpg")
+        started = len(recording)
+        driver.press_keys("2", "Enter")
+        alarm = lambda: [b for b, n in recording.bursts(started) if n >= ALARM_WINDOWS]
+        wait_for(lambda: len(alarm()) >= 3, "three bursts of the default alarm", timeout=120)
         driver.press_keys("q")
 
 

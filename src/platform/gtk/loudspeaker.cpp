@@ -142,10 +142,10 @@ Status Loudspeaker::Build(Channel& channel) {
   // Left unstarted: each play from the start opens the output anew and reads the sound, and its
   // sound starts once both are done (held paused instead, its first moments were dropped as late
   // when the machine was busy). An idle channel holds no connection to the sound server: the
-  // server's client library shares one connection among all outputs while any of them is open,
-  // so one idle channel held open would keep a connection to a server that restarted, and every
-  // new output would fail on it; and a server that starts after the console, or comes back, is
-  // found by the next play.
+  // desktop's audio output shares one connection among all its open instances, so one idle
+  // channel held open would keep the connection to a server that restarted, and every new output
+  // would fail on it; and a server that starts after the console, or comes back, is found by the
+  // next play.
   return {};
 }
 
