@@ -44,15 +44,25 @@ class PowerPermission(DesktopTest):
         # once, a tick after the three seconds from the press.
         logind = self.start_logind(answer_after=1.5)
         app, driver = self.start_countdeck(driven=True)
-        planned = driver.press_keys("m", "3", "Enter") + 4
+        # The press lies between the page's clock just before START and just after it: on a busy
+        # machine the key's own handlers can take a tenth of a second.
+        before, after = driver.execute("""const press = (key) => {
+              window.dispatchEvent(new KeyboardEvent("keydown", { key }));
+              window.dispatchEvent(new KeyboardEvent("keyup", { key }));
+            };
+            press("m");
+            press("3");
+            const before = Date.now() / 1000;
+            press("Enter");
+            return [before, Date.now() / 1000];""")
         driver.press_keys("m")
         driver.press_keys("Enter")
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl", interval=0.05)
         acted = time.time()
         self.assertEqual([c["call"] for c in self.calls(logind, "CanPowerOff")], ["CanPowerOff"])
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
-        self.assertGreaterEqual(acted, planned - 0.1)
-        self.assertLess(acted, planned + 1.0)
+        self.assertGreaterEqual(acted, before + 4 - 0.1)
+        self.assertLess(acted, after + 4 + 1.0)
         log = wait_for(lambda: (log := self.event_log(driver)) and log[-1].endswith(
             "TIMER ELAPSED. EXECUTING...") and log, "the action in the log")
         self.assertEqual(sum("ARMED FOR" in line for line in log), 1, log)

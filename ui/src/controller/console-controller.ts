@@ -157,6 +157,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     windowVisible: presence.windowVisible,
     windowFocused: presence.windowFocused,
     host,
+    timers,
     abortOrSilence: countdown.abortOrSilence,
   })
   useStayAwake({ counting: countdown.counting, host })

@@ -173,6 +173,10 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
     fail(name: keyof HostPort, error: unknown) {
       failures.set(name, error)
     },
+    /** The operation answers again after fail(). */
+    recover(name: keyof HostPort) {
+      failures.delete(name)
+    },
     /** Answers the latest desktop warning as the user (or the desktop) chose. */
     answerWarning(choice: string) {
       warnings.pop()?.(choice)

@@ -226,6 +226,28 @@ describe('power warning on the desktop', () => {
     ])
   })
 
+  it('a notification service that comes back gets the warning within a second', async () => {
+    const { warn } = silenceConsole()
+    const f = createConsole({ away: true })
+    f.host.fail('warnPowerAction', 'org.freedesktop.DBus.Error.ServiceUnknown')
+    f.c.setMode(MODES.shutdown)
+    typeEntry(f, '31')
+    f.c.engageStart()
+    await vi.advanceTimersByTimeAsync(4500)
+    const refused = warnings(f).length
+    expect(refused).toBeGreaterThanOrEqual(3)
+    f.host.recover('warnPowerAction')
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(warnings(f)).toHaveLength(refused + 1)
+    // Shown now: not asked again, and its Abort aborts.
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(warnings(f)).toHaveLength(refused + 1)
+    f.host.answerWarning('abort')
+    await vi.advanceTimersByTimeAsync(0)
+    expect(messages(f.c).at(-1)).toBe('OPERATION ABORTED.')
+    expect(warn).toHaveBeenCalledTimes(1)
+  })
+
   it('with no notification service: one console line, and the countdown goes on', async () => {
     const { warn, error } = silenceConsole()
     const f = createConsole()
