@@ -184,11 +184,12 @@ Status CreateMainWindow(Application& app) {
                      why.c_str());
         gtk::QuitEventLoop(kEngineLost);
       },
-      // A warning of the page before would answer a page that is gone: its Abort would be lost
-      // while the countdown goes on in the new page, which warns again itself.
+      // A warning of the page before stays on the desktop until the new page, which takes the
+      // countdown up, warns again (or not): taken back and shown again, it would be gone for as
+      // long as a reload takes. An Abort chosen meanwhile reaches the new page's warning.
       [&app] {
         if (app.warnings)
-          app.warnings->Withdraw();
+          app.warnings->KeepForNextPage();
         // Its sounds too: an alarm would ring on for a console that no longer rings.
         if (app.speaker)
           app.speaker->Clear();

@@ -222,6 +222,18 @@ class PowerWarning(DesktopTest):
         self.assertEqual(self.open_notifications(notifications), [])
         app.assert_running()
 
+    def test_the_warning_stays_on_the_desktop_while_the_page_loads_again(self):
+        notifications = self.start_notification_service()
+        app, driver, _ = self.start_hidden_shutdown_countdown()
+        first = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
+        kill_web_process(app)
+        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
+        again = wait_for(lambda: self.calls(notifications, "notify")[1:], "the warning again")[0]
+        # The new page's warning takes the old one's place; the old one was never taken off.
+        self.assertEqual((again["replaces"], again["id"]), (first["id"], first["id"]))
+        self.assertEqual(self.calls(notifications, "close"), [])
+        self.assertRegex(again["summary"], r"^Shutdown in (2\d|30) s$")
+
     def test_a_console_shown_while_its_page_was_gone_takes_the_old_warning_back(self):
         notifications = self.start_notification_service()
         app, driver, _ = self.start_hidden_shutdown_countdown()
@@ -269,7 +281,8 @@ class PowerWarning(DesktopTest):
         given = wait_for(lambda: self.calls(again, "notify"), "the warning given again")
         self.assertEqual(len(given), 1, given)
         self.assertEqual((given[0]["summary"], given[0]["actions"]),
-                         (shown["summary"], ["abort", "Abort"]))
+                         (shown["summary"], shown["actions"]))
+        self.assertIn("abort", given[0]["actions"])
         wait_for(lambda: self.calls(again, "pressed"), "Abort to be chosen")
         self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
         self.assertEqual(self.open_notifications(again), [])

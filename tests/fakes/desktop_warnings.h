@@ -21,6 +21,10 @@ class FakeWarnings : public platform::DesktopWarnings {
     ++withdrawals;
     End(platform::WarningEnd::kWithdrawn);
   }
+  void KeepForNextPage() override {
+    ++kept;
+    ended_ = nullptr;
+  }
   void ShowFailure(const platform::PowerWarning& failure) override {
     failures.push_back(failure.title + " / " + failure.body);
   }
@@ -31,6 +35,7 @@ class FakeWarnings : public platform::DesktopWarnings {
 
   std::vector<std::string> shown;
   int withdrawals = 0;
+  int kept = 0;
   std::vector<std::string> failures;
 
  private:

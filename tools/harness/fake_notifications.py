@@ -4,7 +4,8 @@ prints one JSON line per call ("notify" with what it was asked to show, "close" 
 
 With --abort it plays the user: a moment after a notification arrives it invokes its "abort"
 action and then closes it, as a desktop does when an action button is pressed. With
---abort-from=N it does so only from the Nth notification on. With --click it clicks the
+--abort-from=N it does so only from the Nth Notify call on. A Notify that names a notification to
+replace replaces it in place, keeping its id. With --click it clicks the
 notification itself instead, as a daemon that draws no buttons takes a click: it invokes the
 "default" action and leaves the notification on screen. On SIGUSR1 it chooses Abort on the
 latest notification that offers it and is still open ("pressed", or "nothing to press").
@@ -47,6 +48,7 @@ clicks = "--click" in sys.argv
 abort_from = next((int(arg[len(ABORT_FROM):]) for arg in sys.argv if arg.startswith(ABORT_FROM)),
                   1 if "--abort" in sys.argv or clicks else None)
 last_id = 0
+notified = 0  # Notify calls so far, a replacing one too
 # Notifications that offer Abort and are still open, by id.
 open_with_abort = set()
 
@@ -56,19 +58,22 @@ def emit(connection, signal, signature, values):
 
 
 def on_method_call(connection, sender, path, interface, method, parameters, invocation):
-    global last_id
+    global last_id, notified
     if method == "Notify":
         app, replaces, icon, summary, body, actions, hints, expire = parameters.unpack()
-        last_id += 1
-        number = last_id
+        # A notification named in `replaces` is replaced in place, keeping its id.
+        if replaces == 0:
+            last_id += 1
+        number = replaces or last_id
+        notified += 1
         image = hints.get("image-data")
-        report(call="notify", id=number, app=app, icon=icon, summary=summary, body=body,
+        report(call="notify", id=number, replaces=replaces, app=app, icon=icon, summary=summary, body=body,
                actions=actions, urgency=hints.get("urgency"), expire=expire,
                image=list(image[:3]) + [len(image[6])] if image else None)
         invocation.return_value(GLib.Variant("(u)", (number,)))
         if "abort" in actions:
             open_with_abort.add(number)
-        if abort_from is not None and number >= abort_from:
+        if abort_from is not None and notified >= abort_from:
             def press():
                 if clicks:
                     emit(connection, "ActionInvoked", "(us)", (number, "default"))

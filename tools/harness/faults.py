@@ -50,6 +50,10 @@ WARNING_WITHIN = 1.0
 SOUND_BACK_WITHIN = 1.5
 SETTLE = 2.5  # after the end, before "nothing is left" is judged
 SAMPLE_EVERY = 0.2
+# How far the page's tick may fall from the harness's reckoning of it (the page's clock is read in
+# whole milliseconds, its timers share tasks up to 8 ms apart): a warning may go this early at the
+# end of the countdown's last second.
+TICK_SLACK = 0.05
 # What the engine runs below the program, which is no child of a countdown.
 ENGINE_PROCESSES = ("WebKitWebProces", "WebKitNetworkPr", "bwrap", "xdg-dbus-proxy")
 TIMESTAMPED_POWER_COMMAND = """#!/bin/sh
@@ -214,12 +218,15 @@ class Run:
             return self.driver.execute(script, *args)
 
     def press(self, *keys):
-        """Presses keys on the console; answers the page's clock at the last one."""
-        return self.page("""for (const key of arguments) {
+        """Presses keys on the console; answers the page's clock as the last one went down (the
+        console acts on a key as it goes down)."""
+        return self.page("""let at = 0;
+            for (const key of arguments) {
+              at = Date.now();
               window.dispatchEvent(new KeyboardEvent("keydown", { key }));
               window.dispatchEvent(new KeyboardEvent("keyup", { key }));
             }
-            return Date.now() / 1000;""", *keys)
+            return at / 1000;""", *keys)
 
     def host_call(self, cmd):
         try:
@@ -482,7 +489,7 @@ class Run:
 
     def due_by_time(self, at):
         for start, stop, moment in self.counting_segments():
-            if start <= at < stop and moment - 31 <= at < moment - 1:
+            if start <= at < stop and moment - 31 <= at < moment - 1 - TICK_SLACK:
                 return True
         return False
 
