@@ -59,7 +59,8 @@ class ConsoleOnGnome(DesktopTest):
         # icon ever sent a point: the unit below the top bar at the right, the icon's side.
         self.to_tray()
         shell.click(*point)
-        menu = wait_for(lambda: shell.find_menu(icon), "the icon's menu", interval=0.5)
+        menu = wait_for(shell.settled(lambda: shell.find_menu(icon)), "the icon's menu",
+                        interval=0.5)
         shell.screenshot("gnome-menu-open.png")
         shell.click(menu[0] + menu[2] // 2, menu[1] + menu[3] // 4)
         app.wait_for_window_state(
@@ -91,7 +92,8 @@ class ConsoleOnGnome(DesktopTest):
                      "the shutdown countdown")
             started = time.monotonic()
             self.to_tray()
-            banner = wait_for(shell.find_banner, "the warning's banner", interval=0.5)
+            banner = wait_for(shell.settled(shell.find_banner), "the warning's banner",
+                              interval=0.5)
             shell.screenshot("gnome-warning.png")
             shell.click(*spot(banner))
             wait_for(lambda: shell.find_banner() is None, f"the banner gone after {what}",

@@ -111,6 +111,16 @@ class GnomeDesktop:
             return None
         return (x + bx, y + by, w, h)
 
+    def settled(self, find):
+        """What `find` finds, once two looks in a row find it in the same place: menus and banners
+        slide in, and take no click before they are still."""
+        last = {}
+
+        def look():
+            box, last["box"] = last.get("box"), find()
+            return box if box and box == last["box"] else None
+        return look
+
     def find_tray_icon(self):
         """The program's icon in the top bar, the only one between the clock and the system
         menu at its right end (which takes the last 40 pixels)."""
