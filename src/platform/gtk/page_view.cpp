@@ -53,7 +53,7 @@ JsValue ReadCommandName(JSCValue* message) {
   if (jsc_value_is_string(name)) {
     g_autoptr(JSCValue) length = jsc_value_object_get_property(name, "length");
     const double characters = jsc_value_to_double(length);
-    if (characters > static_cast<double>(bridge::kLongestCommandName))
+    if (characters > static_cast<double>(kLongestCommandName))
       return "(a name of " + std::to_string(static_cast<long long>(characters)) + " characters)";
   }
   return ReadValue(name);
@@ -72,8 +72,8 @@ PostedMessage ReadMessage(JSCValue* value) {
   message.args = ReadValue(args.get());
   if (!std::holds_alternative<JsObject>(message.args))
     return message;
-  message.arguments = bridge::PostedArgs([args] {
-    bridge::PageArgs values;
+  message.arguments = PostedArgs([args] {
+    PageArgs values;
     g_auto(GStrv) names = jsc_value_object_enumerate_properties(args.get());
     for (char** name = names; name != nullptr && *name != nullptr; ++name)
       values.emplace(*name, ReadProperty(args.get(), *name));
