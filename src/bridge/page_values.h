@@ -16,9 +16,11 @@ using platform::JsObject;
 using platform::JsOther;
 using platform::JsUndefined;
 using platform::JsValue;
+using platform::kLongestCommandName;
 using platform::PageArgs;
 using platform::PostedArgs;
 using platform::PageReply;
+using platform::PostedArgs;
 using platform::PostedMessage;
 using platform::Reply;
 

@@ -2,11 +2,10 @@
 the private desktop (names of keys, lamps and the alarm sound buttons, the display's readout, the
 event log as a polite live region, the settings dialog as a modal dialog)."""
 import json
-import os
 import subprocess
 import unittest
 
-from harness import HERE, SYSTEM_PYTHON, WAIT, DesktopTest, wait_for
+from harness import WAIT, DesktopTest, module_command, wait_for
 
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -21,7 +20,7 @@ class Accessibility(DesktopTest):
                              stderr=subprocess.DEVNULL)
 
     def tree(self):
-        result = subprocess.run([SYSTEM_PYTHON, os.path.join(HERE, "read_accessibility.py")],
+        result = subprocess.run(module_command("read_accessibility"),
                                 env=self.desktop.env, capture_output=True, text=True,
                                 timeout=WAIT, check=True)
         return json.loads(result.stdout)

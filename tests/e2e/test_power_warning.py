@@ -8,7 +8,7 @@ import subprocess
 import time
 import unittest
 
-from harness import HERE, SYSTEM_PYTHON, DesktopTest, LineReader, wait_for
+from harness import SYSTEM_PYTHON, DesktopTest, LineReader, module_command, wait_for
 from test_engine import kill_web_process, web_processes
 
 # A shutdown countdown of 31 s reaches its 30-second warning at the first tick and acts 32 s in.
@@ -28,7 +28,7 @@ class PowerWarning(DesktopTest):
         on each notification, or on the `abort_from`th and later; with `click`, it clicks the
         notification itself (its default action) and leaves it on screen. `process`, a list, is
         given the service's process."""
-        argv = [SYSTEM_PYTHON, os.path.join(HERE, "fake_notifications.py")]
+        argv = module_command("fake_notifications")
         if press_abort:
             argv.append("--abort")
         if click:

@@ -6,12 +6,11 @@ beeps and the alarm are known to have sounded), an accessibility bus (its EXIT b
 over AT-SPI, as a screen reader's user would; nothing else can drive the release program's page),
 and a monitor of the session bus started before it, which sees every name that appears there.
 """
-import os
 import subprocess
 import time
 import unittest
 
-from harness import HERE, SYSTEM_PYTHON, Countdeck, DesktopTest, LineReader, wait_for
+from harness import Countdeck, DesktopTest, LineReader, module_command, wait_for
 from harness.sound_server import RATE, Recording, SoundServer
 
 MEDIA_PLAYER_NAMES = "org.mpris.MediaPlayer2."
@@ -91,7 +90,7 @@ class QuietConsole(DesktopTest):
         recording.wait_for_quiet(len(recording), 3.0, "the alarm to stop after Q")
 
         wait_for(lambda: subprocess.run(
-            [SYSTEM_PYTHON, os.path.join(HERE, "press_accessible.py"), "Exit System", "EXIT"],
+            module_command("press_accessible", "Exit System", "EXIT"),
             env=self.desktop.env, capture_output=True, timeout=60).returncode == 0,
             "EXIT pressed over AT-SPI", interval=1.0)
         self.assertEqual(app.wait_for_exit(), 0)

@@ -14,7 +14,7 @@ import os
 
 from gi.repository import Gio, GLib
 
-from fake_service import report, serve
+from harness.fake_service import report, serve
 
 NAME = "org.freedesktop.login1"
 PATH = "/org/freedesktop/login1"

@@ -17,7 +17,7 @@ import sys
 
 from gi.repository import Gio, GLib
 
-from fake_service import report, serve
+from harness.fake_service import report, serve
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"

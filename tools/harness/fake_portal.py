@@ -12,7 +12,7 @@ import sys
 
 from gi.repository import Gio, GLib
 
-from fake_service import report, serve
+from harness.fake_service import report, serve
 
 NAME = "org.freedesktop.portal.Desktop"
 PATH = "/org/freedesktop/portal/desktop"

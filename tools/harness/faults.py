@@ -27,8 +27,8 @@ import threading
 import time
 
 import harness
-from harness import (HERE, SYSTEM_PYTHON, Countdeck, Desktop, LineReader, Processes, WebDriver,
-                     become_subreaper, descendants, free_port, wait_for)
+from harness import (Countdeck, Desktop, LineReader, Processes, WebDriver, become_subreaper,
+                     descendants, free_port, module_command, wait_for)
 from harness.sound_server import Recording, SoundServer
 
 # The page's mode after this many presses of M on a fresh console.
@@ -111,7 +111,7 @@ class Service:
 
     def start(self):
         process = self.processes.start(
-            self.script, [SYSTEM_PYTHON, os.path.join(HERE, self.script), *self.args],
+            self.script, module_command(self.script, *self.args),
             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         output = LineReader(process.stdout)
         wait_for(lambda: output.find(self.ready), self.script)
@@ -175,14 +175,14 @@ class Run:
                  "the window manager")
         self.sound = SoundServer(self.desktop)
         self.recordings = [Recording(self.desktop, self.sound)]
-        self.notifications = Service(self.processes, env, "fake_notifications.py",
+        self.notifications = Service(self.processes, env, "fake_notifications",
                                      r'"call": "ready"')
-        self.tray = Service(self.processes, env, "fake_watcher.py", r"^watcher ready")
+        self.tray = Service(self.processes, env, "fake_watcher", r"^watcher ready")
         logind = self.schedule["logind"]
         self.logind = None
         if logind["present"]:
             self.desktop.start_system_bus()
-            self.logind = Service(self.processes, env, "fake_logind.py", r'"call": "ready"',
+            self.logind = Service(self.processes, env, "fake_logind", r'"call": "ready"',
                                   "--answer", logind["answer"], "--answer-after",
                                   str(logind["after"]))
         # Another window, to take the focus from the console.

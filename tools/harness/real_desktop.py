@@ -11,7 +11,7 @@ import os
 import re
 import subprocess
 
-from harness import HERE, SYSTEM_PYTHON, WAIT, LineReader, wait_for, window_geometry
+from harness import WAIT, LineReader, module_command, wait_for, window_geometry
 
 XFCONFD = "/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd"
 NOTIFYD = "/usr/lib/x86_64-linux-gnu/xfce4/notifyd/xfce4-notifyd"
@@ -159,7 +159,7 @@ class RealDesktop:
         """Where the application's showing button of that name is on screen, over AT-SPI:
         (x, y, width, height), or None while there is none."""
         result = subprocess.run(
-            [SYSTEM_PYTHON, os.path.join(HERE, "find_button.py"), application, name],
+            module_command("find_button", application, name),
             env=self.env, capture_output=True, text=True, timeout=WAIT, check=False)
         if result.returncode != 0:
             return None

@@ -15,6 +15,8 @@ import subprocess
 import tempfile
 import time
 
+from harness.paths import TOOLS
+
 WAIT = 60.0  # seconds; generous on a busy 2-core machine
 WINDOW_TITLE = "VXT-52 Control Unit"
 # The program's tray icon on the session bus.
@@ -172,6 +174,9 @@ class DesktopSession:
         self.root = tempfile.mkdtemp(prefix=prefix)
         self.power_log = os.path.join(self.root, "power-commands.log")
         self.env = dict(os.environ)
+        # The fake services and probes run as the harness's modules (`python3 -m harness.x`).
+        self.env["PYTHONPATH"] = os.pathsep.join(
+            [TOOLS] + [path for path in [os.environ.get("PYTHONPATH")] if path])
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["NO_AT_BRIDGE"] = "1"  # no accessibility bus to look for
         # No test reaches the machine's own logind: a system bus exists only when a test starts

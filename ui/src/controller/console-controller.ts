@@ -117,15 +117,12 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     timers,
     logEvent: log.logEvent,
   })
-  // The entry and the knob stay as they are while the countdown made below holds a sequence.
-  const armed = () => countdown.sequenceActive.value
   const entry = useEntry({
-    locked: armed,
     logEvent: log.logEvent,
     playClick: cues.playClick,
     playSwitch2: cues.playSwitch2,
   })
-  const modes = useModes({ locked: armed, logEvent: log.logEvent, playSwitch: cues.playSwitch })
+  const modes = useModes({ logEvent: log.logEvent, playSwitch: cues.playSwitch })
   const countdown = useCountdown({
     entryBuffer: entry.entryBuffer,
     currentMode: modes.currentMode,
@@ -173,14 +170,20 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     windowVisible: presence.windowVisible,
     timers,
   })
+  // The entry and the knob stay as they are while the countdown holds a sequence.
+  const pressDigit = (digit: string) => entry.pressDigit(digit, countdown.sequenceActive.value)
+  const clearEntry = () => entry.clearEntry(countdown.sequenceActive.value)
+  const loadPreset = (minutes: number) => entry.loadPreset(minutes, countdown.sequenceActive.value)
+  const cycleMode = () => modes.cycleMode(countdown.sequenceActive.value)
+  const setMode = (index: number) => modes.setMode(index, countdown.sequenceActive.value)
   const keyboard = useKeyboard({
     keys: ports.keys,
     settingsOpen: windowModes.settingsOpen,
     compactMode: windowModes.compactMode,
-    pressDigit: entry.pressDigit,
-    clearEntry: entry.clearEntry,
+    pressDigit,
+    clearEntry,
     pressEnter: countdown.pressEnter,
-    cycleMode: modes.cycleMode,
+    cycleMode,
     togglePause: countdown.togglePause,
     abortOrSilence: countdown.abortOrSilence,
     toggleSettings: windowModes.toggleSettings,
@@ -203,16 +206,16 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     linesLogged: log.linesLogged,
 
     entryBuffer: entry.entryBuffer,
-    pressDigit: entry.pressDigit,
-    clearEntry: entry.clearEntry,
-    loadPreset: entry.loadPreset,
+    pressDigit,
+    clearEntry,
+    loadPreset,
 
     modeIndex: modes.modeIndex,
     currentMode: modes.currentMode,
     isAlarmMode: modes.isAlarmMode,
     knobAngle: modes.knobAngle,
-    cycleMode: modes.cycleMode,
-    setMode: modes.setMode,
+    cycleMode,
+    setMode,
 
     sequenceActive: countdown.sequenceActive,
     sequencePaused: countdown.sequencePaused,

@@ -36,34 +36,35 @@ export function presetBuffer(minutes: number): string {
 }
 
 interface EntryDeps {
-  /** A sequence is armed: the entry stays as it is. */
-  locked: () => boolean
   logEvent: (message: string) => void
   playClick: () => void
   playSwitch2: () => void
 }
 
-/** The entry buffer: digits, clear and presets, locked while a sequence is armed. */
-export function useEntry({ locked, logEvent, playClick, playSwitch2 }: EntryDeps) {
+/**
+ * The entry buffer: digits, clear and presets. Each press is told whether a sequence is armed
+ * (`sequenceActive`), when the entry stays as it is.
+ */
+export function useEntry({ logEvent, playClick, playSwitch2 }: EntryDeps) {
   const entryBuffer = ref('')
 
-  function pressDigit(digit: string): void {
+  function pressDigit(digit: string, sequenceActive: boolean): void {
     playClick()
-    if (locked() || entryBuffer.value.length >= ENTRY_DIGITS) return
+    if (sequenceActive || entryBuffer.value.length >= ENTRY_DIGITS) return
     if (!/^[0-9]$/.test(digit)) return
     entryBuffer.value += digit
   }
 
-  function clearEntry(): void {
+  function clearEntry(sequenceActive: boolean): void {
     playClick()
-    if (locked()) return
+    if (sequenceActive) return
     entryBuffer.value = ''
     logEvent('BUFFER CLEARED.')
   }
 
-  function loadPreset(minutes: number): void {
+  function loadPreset(minutes: number, sequenceActive: boolean): void {
     playSwitch2()
-    if (locked()) return
+    if (sequenceActive) return
     entryBuffer.value = presetBuffer(minutes)
     logEvent(`PRESET LOADED: ${minutes} MIN`)
   }

@@ -25,14 +25,15 @@ export function knobDelta(angle: number, index: number): number {
 }
 
 interface ModeDeps {
-  /** A sequence is armed: the knob does not turn. */
-  locked: () => boolean
   logEvent: (message: string) => void
   playSwitch: () => void
 }
 
-/** The mode knob: four modes, locked while a sequence is armed. */
-export function useModes({ locked, logEvent, playSwitch }: ModeDeps) {
+/**
+ * The mode knob: four modes. Each turn is told whether a sequence is armed (`sequenceActive`),
+ * when the knob does not turn.
+ */
+export function useModes({ logEvent, playSwitch }: ModeDeps) {
   const modeIndex = ref(ALARM_MODE_INDEX)
   // Accumulates every turn, never wrapped, so the knob always turns the short way round.
   const knobAngle = ref(180)
@@ -43,18 +44,18 @@ export function useModes({ locked, logEvent, playSwitch }: ModeDeps) {
     knobAngle.value += knobDelta(knobAngle.value, index)
   }
 
-  function cycleMode(): void {
+  function cycleMode(sequenceActive: boolean): void {
     playSwitch()
-    if (locked()) return
+    if (sequenceActive) return
     const next = (modeIndex.value + 1) % modeList.length
     turnKnobTo(next)
     modeIndex.value = next
     logEvent(`MODE CHANGED: ${currentMode.value.toUpperCase()}`)
   }
 
-  function setMode(index: number): void {
+  function setMode(index: number, sequenceActive: boolean): void {
     playSwitch()
-    if (locked()) return
+    if (sequenceActive) return
     if (!Number.isInteger(index) || index < 0 || index >= modeList.length) return
     turnKnobTo(index)
     modeIndex.value = index
