@@ -18,7 +18,6 @@ using platform::JsUndefined;
 using platform::JsValue;
 using platform::kLongestCommandName;
 using platform::PageArgs;
-using platform::PostedArgs;
 using platform::PageReply;
 using platform::PostedArgs;
 using platform::PostedMessage;
