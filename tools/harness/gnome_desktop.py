@@ -2,9 +2,9 @@
 see): the shell is the Wayland compositor of a virtual 1920 x 1080 monitor on the session's own
 bus, with a private bus of the session's as the system bus (the shell's login code needs one); the
 extension is the StatusNotifierWatcher and shows the icon in the top bar; the shell's own
-notification service shows the warning as a banner. The program runs on the shell's Xwayland,
-where xdotool reaches its window; the top bar, its menus and the banners are clicked through the
-tests' own small extension (`shell-pointer/`), a virtual pointer of the shell's seat.
+notification service shows the warning as a banner. The program runs on the shell's Xwayland, where
+xdotool reaches its window; the top bar, its menus and the banners are clicked through the tests'
+own small extension (`shell-pointer/`), a virtual pointer of the shell's seat.
 
 The shell is started through the session's `Processes` and stopped by its recorded PID.
 """
