@@ -72,6 +72,11 @@ class PageWindowOperations(DesktopTest):
              ["`value`", "window.set_always_on_top"]),
             ({"cmd": "execute_action", "args": {}}, ["`action`", "execute_action"]),
             ({"cmd": "execute_action", "args": {"action": 3}}, ["`action`", "execute_action"]),
+            # A name longer than any command is read as its length alone.
+            ({"cmd": "x" * 5000, "args": {}},
+             ["unknown command `(a name of 5000 characters)`"]),
+            ({"cmd": "sound_load", "args": {"channel": 0, "source": "data:image/png,x"}},
+             ["`source`", "sound_load"]),
         ]
         for message, words in cases:
             with self.subTest(message=message):
