@@ -147,7 +147,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   })
   const presence = useWindowPresence(ports.presence)
   usePowerWarning({
-    counting: countdown.counting,
+    sequenceRunning: countdown.sequenceRunning,
     isAlarmMode: modes.isAlarmMode,
     currentMode: modes.currentMode,
     remainingSeconds: countdown.remainingSeconds,
@@ -157,7 +157,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     timers,
     abortOrSilence: countdown.abortOrSilence,
   })
-  useStayAwake({ counting: countdown.counting, host })
+  useStayAwake({ sequenceRunning: countdown.sequenceRunning, host })
   const readout = useDisplayReadout({
     state: () => ({
       displayText: countdown.displayText.value,
@@ -166,7 +166,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
       alarmRinging: countdown.alarmRinging.value,
       currentMode: modes.currentMode.value,
     }),
-    counting: countdown.counting,
+    sequenceRunning: countdown.sequenceRunning,
     windowVisible: presence.windowVisible,
     timers,
   })

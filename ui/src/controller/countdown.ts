@@ -73,13 +73,14 @@ export function useCountdown(deps: CountdownDeps) {
   const displayText = computed(() =>
     sequenceActive.value ? formatSeconds(remainingSeconds.value) : formatEntry(entryBuffer.value),
   )
-  const counting = computed(() => sequenceActive.value && !sequencePaused.value)
+  // Armed and not paused: counting down, or ringing at its end.
+  const sequenceRunning = computed(() => sequenceActive.value && !sequencePaused.value)
   const flashDouble = computed(
-    () => counting.value && !isAlarmMode.value && remainingSeconds.value === DOUBLE_BEEP_AT,
+    () => sequenceRunning.value && !isAlarmMode.value && remainingSeconds.value === DOUBLE_BEEP_AT,
   )
   const flashSingle = computed(
     () =>
-      counting.value &&
+      sequenceRunning.value &&
       ((!isAlarmMode.value &&
         remainingSeconds.value >= 1 &&
         remainingSeconds.value <= BEEPS_FROM) ||
@@ -295,7 +296,7 @@ export function useCountdown(deps: CountdownDeps) {
     sequencePaused: readonly(sequencePaused),
     alarmRinging: readonly(alarmRinging),
     remainingSeconds: readonly(remainingSeconds),
-    counting,
+    sequenceRunning,
     displayText,
     flashDouble,
     flashSingle,

@@ -47,7 +47,7 @@ export function describeDisplay(state: DisplayState): string {
 interface ReadoutDeps {
   state: () => DisplayState
   /** The sequence is running: the display changes with each tick. */
-  counting: Readonly<Ref<boolean>>
+  sequenceRunning: Readonly<Ref<boolean>>
   windowVisible: Readonly<Ref<boolean>>
   timers: Timers
 }
@@ -56,7 +56,7 @@ interface ReadoutDeps {
  * The display's text alternative. It follows the display at most once a second, and only while
  * the window is on screen: hidden, nothing is computed, written or scheduled.
  */
-export function useDisplayReadout({ state, counting, windowVisible, timers }: ReadoutDeps) {
+export function useDisplayReadout({ state, sequenceRunning, windowVisible, timers }: ReadoutDeps) {
   const described = computed(() => describeDisplay(state()))
   const displayReadout = ref(described.value)
   let writtenAt = timers.now()
@@ -74,7 +74,7 @@ export function useDisplayReadout({ state, counting, windowVisible, timers }: Re
     if (wait <= 0) write()
     // While counting, the next tick brings a newer value a second from now; writing with it
     // keeps the readout in the tick's own engine update instead of one more of its own.
-    else if (!counting.value) pending = timers.setTimeout(write, wait)
+    else if (!sequenceRunning.value) pending = timers.setTimeout(write, wait)
   }
 
   function cancelWrite(): void {

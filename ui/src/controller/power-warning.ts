@@ -11,7 +11,7 @@ export const WARNING_RETRY_MS = 1000
 
 interface PowerWarningDeps {
   /** The sequence is running: neither idle, paused nor ringing. */
-  counting: Readonly<Ref<boolean>>
+  sequenceRunning: Readonly<Ref<boolean>>
   isAlarmMode: Readonly<Ref<boolean>>
   currentMode: Readonly<Ref<ModeId>>
   remainingSeconds: Readonly<Ref<number>>
@@ -32,7 +32,7 @@ interface PowerWarningDeps {
  * notification service gone, or restarting) is asked for again each second while it is wanted.
  */
 export function usePowerWarning(deps: PowerWarningDeps) {
-  const { counting, remainingSeconds, windowVisible, windowFocused, host, timers } = deps
+  const { sequenceRunning, remainingSeconds, windowVisible, windowFocused, host, timers } = deps
   // The warning on the desktop now; each call's answer acts only while its warning is current.
   let shown: object | null = null
   let retry: TimerHandle | null = null
@@ -44,7 +44,7 @@ export function usePowerWarning(deps: PowerWarningDeps) {
   // At 00:00:00 the action is a tick away: too late for a new warning to help.
   const wanted = computed(
     () =>
-      counting.value &&
+      sequenceRunning.value &&
       !deps.isAlarmMode.value &&
       remainingSeconds.value >= 1 &&
       remainingSeconds.value <= WARN_WITHIN &&
@@ -97,7 +97,7 @@ export function usePowerWarning(deps: PowerWarningDeps) {
     else withdraw()
   })
   // The console seen again, or a sequence no longer counting, ends what a closed warning said.
-  watch([inView, counting], ([seen, running]) => {
+  watch([inView, sequenceRunning], ([seen, running]) => {
     if (seen || !running) closedByPerson.value = false
   })
   onScopeDispose(cancelRetry)

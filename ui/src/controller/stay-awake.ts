@@ -3,7 +3,7 @@ import type { HostPort } from '../ports/console-ports'
 
 interface StayAwakeDeps {
   /** The sequence is running or its alarm rings: neither idle nor paused. */
-  counting: Readonly<Ref<boolean>>
+  sequenceRunning: Readonly<Ref<boolean>>
   host: HostPort
 }
 
@@ -12,7 +12,7 @@ interface StayAwakeDeps {
  * armed for after a long download must not find the machine asleep at its moment. Let go on a
  * pause, an abort, the end of the sequence and when the console's scope stops.
  */
-export function useStayAwake({ counting, host }: StayAwakeDeps) {
+export function useStayAwake({ sequenceRunning, host }: StayAwakeDeps) {
   let holding = false
 
   function hold(awake: boolean): void {
@@ -23,6 +23,6 @@ export function useStayAwake({ counting, host }: StayAwakeDeps) {
     })
   }
 
-  watch(counting, hold, { immediate: true })
+  watch(sequenceRunning, hold, { immediate: true })
   onScopeDispose(() => hold(false))
 }
