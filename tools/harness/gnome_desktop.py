@@ -60,19 +60,12 @@ class GnomeDesktop:
                            "the shell's Xwayland display").group(1)
         for name in ("org.kde.StatusNotifierWatcher", POINTER_NAME,
                      "org.freedesktop.Notifications"):
-            wait_for(lambda: self.has_name(name), f"{name} on the session bus")
+            wait_for(lambda: self.desktop.has_bus_name(name), f"{name} on the session bus")
         authority = wait_for(lambda: glob.glob(os.path.join(
             self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*")), "Xwayland's authority")[0]
         self.env["DISPLAY"] = display
         self.env["XAUTHORITY"] = authority
         return self
-
-    def has_name(self, name):
-        reply = self.desktop.run(
-            "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name,
-            check=False).stdout
-        return "true" in reply
 
     def _pointer(self, method, *args):
         self.desktop.run("gdbus", "call", "--session", "--dest", POINTER_NAME, "--object-path",

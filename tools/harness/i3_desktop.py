@@ -37,7 +37,8 @@ class I3Desktop:
         self._start("i3", ["i3", "-c", self.config])
         wait_for(lambda: self.i3("-t", "get_version").get("major") == 4, "i3 to manage the screen")
         self._start("dunst", ["dunst"])
-        wait_for(lambda: self.has_name("org.freedesktop.Notifications"), "dunst on the bus")
+        wait_for(lambda: self.desktop.has_bus_name("org.freedesktop.Notifications"),
+                 "dunst on the bus")
         return self
 
     def _start(self, name, argv):
@@ -60,13 +61,6 @@ class I3Desktop:
         wait_for(lambda: any(w["focused"] and w["name"] == name
                              for w in self.i3("-t", "get_workspaces") or []),
                  f"workspace {name} in front")
-
-    def has_name(self, name):
-        reply = self.desktop.run(
-            "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name,
-            check=False).stdout
-        return "true" in reply
 
     def shown_notifications(self):
         """How many notifications dunst has on screen."""

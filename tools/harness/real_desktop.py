@@ -103,15 +103,8 @@ class RealDesktop:
         self.logs[name] = LineReader(process.stdout)
         return process
 
-    def has_name(self, name):
-        reply = self.desktop.run(
-            "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
-            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name,
-            check=False).stdout
-        return "true" in reply
-
     def wait_for_name(self, name):
-        wait_for(lambda: self.has_name(name), f"{name} on the session bus")
+        wait_for(lambda: self.desktop.has_bus_name(name), f"{name} on the session bus")
 
     def _panel_windows(self):
         """The panels' bars on screen: the viewable windows of the panels' class."""

@@ -298,6 +298,14 @@ class DesktopSession:
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, check=check,
                               timeout=WAIT)
 
+    def has_bus_name(self, name):
+        """Whether `name` has an owner on the session bus."""
+        reply = self.run(
+            "gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+            "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name,
+            check=False).stdout
+        return "true" in reply
+
     def click_tray_icon(self, pid, x=0, y=0):
         """A left click on the program's tray icon at (x, y), as a tray host passes it on."""
         self.run("gdbus", "call", "--session", "--dest", tray_item_name(pid), "--object-path",
