@@ -26,7 +26,8 @@ import sys
 import threading
 import time
 
-import harness
+import harness.desktop
+import harness.program
 from harness import (Countdeck, Desktop, LineReader, Processes, WebDriver, become_subreaper,
                      descendants, free_port, module_command, wait_for)
 from harness.sound_server import Recording, SoundServer
@@ -158,11 +159,11 @@ class Run:
     # The desktop and the program.
 
     def set_up(self):
-        harness.BINARY = self.binary
+        harness.program.BINARY = self.binary
         self.processes = Processes()
         self.desktop = Desktop(self.processes)
         # Screenshots of this run in its own folder: runs go side by side.
-        harness.ARTIFACTS = self.desktop.root
+        harness.desktop.ARTIFACTS = self.desktop.root
         env = self.desktop.env
         for name in ("systemctl",):
             path = os.path.join(self.desktop.root, "bin", name)
