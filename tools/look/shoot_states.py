@@ -114,7 +114,7 @@ def main():
         sys.exit(__doc__)
     binary, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(out_dir, exist_ok=True)
-    harness.BINARY = binary
+    harness.program.BINARY = binary
     harness.become_subreaper()
     processes = harness.Processes()
     desktop = harness.Desktop(processes)
