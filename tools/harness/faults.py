@@ -221,13 +221,14 @@ class Run:
     def press(self, *keys):
         """Presses keys on the console; answers the page's clock as the last one went down (the
         console acts on a key as it goes down)."""
-        return self.page("""let at = 0;
+        self.last_press = self.page("""let at = 0;
             for (const key of arguments) {
               at = Date.now();
               window.dispatchEvent(new KeyboardEvent("keydown", { key }));
               window.dispatchEvent(new KeyboardEvent("keyup", { key }));
             }
             return at / 1000;""", *keys)
+        return self.last_press
 
     def host_call(self, cmd):
         try:
@@ -336,6 +337,7 @@ class Run:
                 self.note("P: nothing to pause", at)
         elif kind in ("Q", "ABORT"):
             at = self.press("q") if kind == "Q" else self.page(ABORT_BUTTON)
+            self.last_press = at
             self.abort_or_silence(at, kind)
 
     def abort_or_silence(self, at, how):
@@ -391,7 +393,8 @@ class Run:
             if schedule["mode"] == "alarm" and self.abort_at is None and self.silenced_at is None:
                 time.sleep(max(0.0, self.act_moment() + schedule["silence_after"] - time.time()))
                 self.abort_or_silence(self.press("q"), "Q")
-            end = self.end_moment()
+            # A press after the end still sounds its switch: the quiet is judged after the last.
+            end = max(self.end_moment(), self.last_press)
             time.sleep(max(0.0, end + SETTLE - time.time()))
             self._stop_sampling.set()
             self.judge(end)
