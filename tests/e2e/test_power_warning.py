@@ -280,8 +280,11 @@ class PowerWarning(DesktopTest):
         again = self.start_notification_service(press_abort=True)
         given = wait_for(lambda: self.calls(again, "notify"), "the warning given again")
         self.assertEqual(len(given), 1, given)
-        self.assertEqual((given[0]["summary"], given[0]["actions"]),
-                         (shown["summary"], shown["actions"]))
+        # The host gives the warning showing again as it was. A service that goes while its
+        # Notify is still unanswered fails that call instead, and the page asks again with the
+        # seconds left by then.
+        self.assertRegex(given[0]["summary"], r"^Shutdown in ([1-2]?[0-9]|30) s$")
+        self.assertEqual(given[0]["actions"], shown["actions"])
         self.assertIn("abort", given[0]["actions"])
         wait_for(lambda: self.calls(again, "pressed"), "Abort to be chosen")
         self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
