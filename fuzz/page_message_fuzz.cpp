@@ -120,6 +120,7 @@ class RecordingWarnings : public DesktopWarnings {
     ended(end);
   }
   void Withdraw() override { calls.push_back("withdraw"); }
+  void KeepForNextPage() override { calls.push_back("keep"); }
   void ShowFailure(const PowerWarning& failure) override {
     calls.push_back("failure " + failure.title + " / " + failure.body);
   }
