@@ -16,6 +16,11 @@ MARGIN = 20  # between the unit and the screen's right edge when no icon point i
 # A shutdown in 20 s: TRAY brings the warning at once; the shutdown would be due 21 s in.
 COUNTDOWN = "20"
 DUE_AFTER = 21.0
+TITLE = "Shutdown in"  # the warning's title, as the banner shows it
+
+
+def middle(box):
+    return (box[0] + box[2] // 2, box[1] + box[3] // 2)
 
 
 class ConsoleOnGnome(DesktopTest):
@@ -51,18 +56,19 @@ class ConsoleOnGnome(DesktopTest):
         app, shell = self.app, self.shell
         app.wait_for_window_state("the console", viewable=True, width=FULL[0], height=FULL[1])
         wait_for(lambda: "READY FOR INPUT" in self.log(), "the page ready")
-        icon = wait_for(shell.find_tray_icon, "the icon in the top bar", interval=0.5)
-        point = (icon[0] + icon[2] // 2, icon[1] + icon[3] // 2)
+        icon = wait_for(shell.settled(shell.find_tray_icon), "the icon in the top bar",
+                        interval=0.5)
+        point = middle(icon)
         area = self.work_area()
 
         # One click opens the menu (the extension's choice); its "Open Compact Unit" before the
         # icon ever sent a point: the unit below the top bar at the right, the icon's side.
         self.to_tray()
         shell.click(*point)
-        menu = wait_for(shell.settled(lambda: shell.find_menu(icon)), "the icon's menu",
-                        interval=0.5)
+        item = wait_for(shell.settled(lambda: shell.find_text("Open Compact Unit")),
+                        "the icon's menu", interval=0.5)
         shell.screenshot("gnome-menu-open.png")
-        shell.click(menu[0] + menu[2] // 2, menu[1] + menu[3] // 4)
+        shell.click(*middle(item))
         app.wait_for_window_state(
             "the unit from the menu, below the top bar at the right", viewable=True,
             width=COMPACT[0], height=COMPACT[1],
@@ -82,9 +88,8 @@ class ConsoleOnGnome(DesktopTest):
         # The warning's banner: its Abort button aborts; then a click on the banner itself. ("m"
         # turns the mode switch from the alarm to shutdown, where it stays; "c" clears the entry
         # the last countdown left.)
-        for what, mode_keys, spot in (
-                ("its Abort button", ["m"], lambda b: (b[0] + b[2] // 2, b[1] + b[3] - 20)),
-                ("the banner itself", [], lambda b: (b[0] + b[2] // 2, b[1] + 40))):
+        for what, mode_keys, words in (("its Abort button", ["m"], "Abort"),
+                                       ("the banner itself", [], TITLE)):
             armed = self.log().count("ARMED FOR: SHUTDOWN")
             aborted = self.log().count("OPERATION ABORTED.")
             self.driver.press_keys(*mode_keys, "c", *COUNTDOWN, "Enter")
@@ -92,11 +97,13 @@ class ConsoleOnGnome(DesktopTest):
                      "the shutdown countdown")
             started = time.monotonic()
             self.to_tray()
-            banner = wait_for(shell.settled(shell.find_banner), "the warning's banner",
-                              interval=0.5)
+            # The shell shows one banner at a time, its own (to root, on the screen lock) first.
+            wait_for(shell.settled(lambda: shell.find_text(TITLE)), "the warning's banner",
+                     interval=0.5)
+            spot = wait_for(shell.settled(lambda: shell.find_text(words)), what, interval=0.5)
             shell.screenshot("gnome-warning.png")
-            shell.click(*spot(banner))
-            wait_for(lambda: shell.find_banner() is None, f"the banner gone after {what}",
+            shell.click(*middle(spot))
+            wait_for(lambda: shell.find_text(TITLE) is None, f"the banner gone after {what}",
                      interval=0.5)
             # The person's hand leaves the banners' place: the shell holds new banners back
             # while the pointer is there.

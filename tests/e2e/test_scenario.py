@@ -14,7 +14,7 @@ class WholeUse(DesktopTest):
     def test_countdown_tray_and_exit(self):
         tray_host = self.desktop.start_tray_host()
         app, driver = self.start_countdeck(driven=True)
-        wait_for(lambda: tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+        wait_for(lambda: tray_host.find(app.tray_registration()),
                  "the icon to register with the tray host")
 
         # 1 second in shutdown mode: the fake systemctl is called two ticks later.

@@ -13,7 +13,7 @@ class TrayIcon(DesktopTest):
 
     def start_registered(self):
         app, driver = self.start_countdeck()
-        wait_for(lambda: self.tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+        wait_for(lambda: self.tray_host.find(app.tray_registration()),
                  "the icon to register with the tray host")
         return app
 
@@ -58,7 +58,7 @@ class TrayIcon(DesktopTest):
         # Day to day: TRAY, the icon, Escape, again and again. Between two shows the page moves
         # the window itself (centred, then to the corner), so each show must move it back.
         app, driver = self.start_countdeck(driven=True)
-        wait_for(lambda: self.tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+        wait_for(lambda: self.tray_host.find(app.tray_registration()),
                  "the icon to register with the tray host")
         for point in [(1700, 1045), (1700, 1045), (900, 1045)]:
             driver.click('button[title="Minimize to Tray"]')
@@ -74,7 +74,7 @@ class TrayIcon(DesktopTest):
         # TRAY on a busy machine: the page's size, position and hide all reach the host before
         # GTK's next frame.
         app, driver = self.start_countdeck(driven=True)
-        wait_for(lambda: self.tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+        wait_for(lambda: self.tray_host.find(app.tray_registration()),
                  "the icon to register with the tray host")
         app.wait_for_window_state("the console on screen", viewable=True)
         driver.execute("""const host = window.webkit.messageHandlers.countdeck;
@@ -104,7 +104,7 @@ class TrayIcon(DesktopTest):
                                               check=False).stdout.split()) == 2,
                  "a second console window")
         wait_for(lambda: self.tray_host.find(
-            rf"^registered {re.escape(second.tray_item_name())} "), "the second icon")
+            second.tray_registration()), "the second icon")
         first.assert_running()
         second.assert_running()
 
@@ -128,11 +128,30 @@ class TrayHostAppearingLater(DesktopTest):
     def test_icon_registers_and_hide_hides_once_a_tray_host_appears(self):
         app, driver = self.start_countdeck(driven=True)
         tray_host = self.desktop.start_tray_host()
-        wait_for(lambda: tray_host.find(rf"^registered {re.escape(app.tray_item_name())} "),
+        wait_for(lambda: tray_host.find(app.tray_registration()),
                  "the icon to register with the tray host that appeared")
         # The host learns of the tray host right after registering; hide waits for that.
         wait_for(lambda: driver.call("window.hide") and not app.window_info()["viewable"],
                  "hide to hide now that a tray host shows the icon")
+
+
+class TrayHostDroppingTheIcon(DesktopTest):
+    def test_icon_registers_again_when_the_tray_host_drops_it(self):
+        # GNOME's tray extension drops an item whose first look-up it fumbles on a busy login,
+        # and says so; the icon would be gone until the console restarts.
+        tray_host = self.desktop.start_tray_host()
+        app, _ = self.start_countdeck()
+        registered = app.tray_registration()
+        wait_for(lambda: tray_host.find(registered), "the icon to register")
+        for drop in (1, 2):
+            self.desktop.run("gdbus", "call", "--session", "--dest",
+                             "org.kde.StatusNotifierWatcher", "--object-path",
+                             "/StatusNotifierWatcher", "--method",
+                             "dev.vxt52.countdeck.TestWatcher.DropItems")
+            wait_for(lambda: sum(bool(re.search(registered, line))
+                                 for line in list(tray_host.lines)) > drop,
+                     f"the icon to register again after drop {drop}")
+        app.assert_running()
 
 
 class NoSessionBus(DesktopTest):

@@ -4,7 +4,8 @@ bus, with a private bus of the session's as the system bus (the shell's login co
 extension is the StatusNotifierWatcher and shows the icon in the top bar; the shell's own
 notification service shows the warning as a banner. The program runs on the shell's Xwayland, where
 xdotool reaches its window; the top bar, its menus and the banners are clicked through the tests'
-own small extension (`shell-pointer/`), a virtual pointer of the shell's seat.
+own small extension (`shell-pointer/`), a virtual pointer of the shell's seat that also tells where
+words and the tray icon are on screen. The shell's output is kept in the artifacts.
 
 The shell is started through the session's `Processes` and stopped by its recorded PID.
 """
@@ -22,7 +23,6 @@ POINTER_NAME = "dev.vxt52.countdeck.TestPointer"
 POINTER_PATH = "/dev/vxt52/countdeck/TestPointer"
 NOTIFICATION_SERVICE = "/usr/share/dbus-1/services/org.gnome.Shell.Notifications.service"
 SCREEN = (1920, 1080)
-TOP_BAR = 32  # the top bar's height at scale 1
 
 
 class GnomeDesktop:
@@ -55,7 +55,10 @@ class GnomeDesktop:
             "gnome-shell", ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                             f"{SCREEN[0]}x{SCREEN[1]}"],
             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-        self.log = LineReader(shell.stdout)
+        # The shell's own words, kept beside the screenshots for a run that fails.
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        log_copy = open(os.path.join(ARTIFACTS, "gnome-shell.log"), "w", encoding="utf-8")
+        self.log = LineReader(shell.stdout, copy_to=log_copy)
         display = wait_for(lambda: self.log.find(r"Using public X11 display (:\d+)"),
                            "the shell's Xwayland display").group(1)
         for name in ("org.kde.StatusNotifierWatcher", POINTER_NAME,
@@ -90,19 +93,13 @@ class GnomeDesktop:
         self.desktop.run("gnome-screenshot", "-f", path)
         return path
 
-    def box_in(self, shot, x, y, width, height):
-        """The box of what differs from the background (its corners' colour) inside that part of
-        the screenshot: (x, y, width, height) on screen, or None where it is all background."""
-        box = self.desktop.run(
-            "convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-fuzz", "10%",
-            "-format", "%@", "info:", check=False).stdout
-        match = re.search(r"(\d+)x(\d+)\+(\d+)\+(\d+)\s*$", box)
-        if not match:
-            return None
-        w, h, bx, by = map(int, match.groups())
-        if w <= 1 or h <= 1:
-            return None
-        return (x + bx, y + by, w, h)
+    def _box(self, method, *args):
+        """A box the shell's pointer found, (x, y, width, height) on screen, or None."""
+        found = self.desktop.run(
+            "gdbus", "call", "--session", "--dest", POINTER_NAME, "--object-path", POINTER_PATH,
+            "--method", f"{POINTER_NAME}.{method}", *args).stdout
+        numbers = [round(float(n)) for n in re.findall(r"-?\d+(?:\.\d+)?", found)]
+        return tuple(numbers[:4]) if len(numbers) >= 4 else None
 
     def settled(self, find):
         """What `find` finds, once two looks in a row find it in the same place: menus and banners
@@ -115,20 +112,9 @@ class GnomeDesktop:
         return look
 
     def find_tray_icon(self):
-        """The program's icon in the top bar, the only one between the clock and the system
-        menu at its right end (which takes the last 40 pixels)."""
-        shot = self.screenshot("gnome-top-bar.png")
-        return self.box_in(shot, SCREEN[0] - 420, 0, 380, TOP_BAR)
+        """The program's icon in the top bar, once the tray extension shows it."""
+        return self._box("FindTrayIcon")
 
-    def find_menu(self, icon):
-        """The icon's menu below the top bar, once it is open."""
-        shot = self.screenshot("gnome-menu.png")
-        left = max(0, icon[0] - 500)
-        box = self.box_in(shot, left, TOP_BAR + 2, SCREEN[0] - left, 300)
-        return box if box and box[3] > 40 else None
-
-    def find_banner(self):
-        """A notification banner at the top of the screen, below the top bar."""
-        shot = self.screenshot("gnome-banner.png")
-        box = self.box_in(shot, SCREEN[0] // 2 - 500, TOP_BAR + 2, 1000, 300)
-        return box if box and box[3] > 60 else None
+    def find_text(self, text):
+        """Words on screen that start with `text`: a menu item, a banner's title, a button."""
+        return self._box("FindText", text)

@@ -142,6 +142,10 @@ class Countdeck:
     def tray_item_name(self):
         return tray_item_name(self.process.pid)
 
+    def tray_registration(self):
+        """The fake tray host's line for this program's icon registering."""
+        return rf"^registered \S+ \S+ pid {self.process.pid}$"
+
     def click_tray_menu(self, label):
         self.desktop.click_tray_menu(self.process.pid, label)
 

@@ -8,9 +8,12 @@
 #include <libdbusmenu-glib/server.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,12 @@ constexpr char kHostRegisteredProperty[] = "IsStatusNotifierHostRegistered";
 // Signals.
 constexpr char kHostRegistered[] = "StatusNotifierHostRegistered";
 constexpr char kHostUnregistered[] = "StatusNotifierHostUnregistered";
+constexpr char kItemUnregistered[] = "StatusNotifierItemUnregistered";
+
+// A tray host that drops the item while the program runs is asked again, sooner at first; one
+// that keeps dropping it is asked at most once a minute.
+constexpr std::chrono::seconds kFirstRegisterAgain{1};
+constexpr std::chrono::seconds kLongestRegisterAgain{60};
 
 constexpr char kMenuItemIdKey[] = "countdeck-menu-id";
 
@@ -285,12 +294,55 @@ class StatusNotifier : public TrayIcon {
   }
 
   // 4. Register with the watcher that appeared.
-  static void OnWatcherAppeared(GDBusConnection* bus, const char*, const char*, gpointer self) {
+  static void OnWatcherAppeared(GDBusConnection*, const char*, const char*, gpointer self) {
     auto* notifier = static_cast<StatusNotifier*>(self);
-    g_dbus_connection_call(bus, kWatcherService, kWatcherPath, kWatcherInterface, kRegisterItem,
-                           g_variant_new("(s)", notifier->bus_name_.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, notifier->cancellable_.get(), OnRegistered,
-                           notifier);
+    notifier->register_again_.Cancel();
+    notifier->register_again_delay_ = kFirstRegisterAgain;
+    notifier->Register();
+  }
+
+  // The item is named by the connection's own name, not the well-known one it also owns: GNOME's
+  // tray extension watches a well-known name, and when that watch first reports after it has read
+  // the item's properties it forgets them and fumbles reading them again, so the icon shows a
+  // placeholder, then no menu or nothing at all. A connection's name it has no reason to watch.
+  void Register() {
+    const char* item = g_dbus_connection_get_unique_name(bus_.get());
+    g_dbus_connection_call(bus_.get(), kWatcherService, kWatcherPath, kWatcherInterface,
+                           kRegisterItem, g_variant_new("(s)", item), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, cancellable_.get(), OnRegistered, this);
+  }
+
+  // GNOME's tray extension, for one, drops an item whose properties it misread while the
+  // desktop was busy, and says so; without a new registration the icon stays gone.
+  void RegisterAgainLater() {
+    registered_ = false;
+    if (register_again_.Pending())
+      return;
+    register_again_ = Timeout(register_again_delay_, OnRegisterAgain, this);
+    register_again_delay_ =
+        std::min<std::chrono::milliseconds>(register_again_delay_ * 2, kLongestRegisterAgain);
+  }
+
+  static gboolean OnRegisterAgain(gpointer self) {
+    auto* notifier = static_cast<StatusNotifier*>(self);
+    notifier->register_again_.Fired();
+    notifier->Register();
+    return G_SOURCE_REMOVE;
+  }
+
+  // Watchers name an item by the name it registered with, some with its object path after a
+  // slash or an at sign.
+  bool NamesThisItem(GVariant* parameters) const {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")))
+      return false;
+    const char* item = nullptr;
+    g_variant_get(parameters, "(&s)", &item);
+    std::string_view name(item);
+    const std::string_view own = g_dbus_connection_get_unique_name(bus_.get());
+    if (!name.starts_with(own))
+      return false;
+    name.remove_prefix(own.size());
+    return name.empty() || name == kItemPath || name == std::string("@") + kItemPath;
   }
 
   static void OnWatcherVanished(GDBusConnection*, const char*, gpointer self) {
@@ -340,12 +392,14 @@ class StatusNotifier : public TrayIcon {
   }
 
   static void OnWatcherSignal(GDBusConnection*, const char*, const char*, const char*,
-                              const char* signal, GVariant*, gpointer self) {
+                              const char* signal, GVariant* parameters, gpointer self) {
     auto* notifier = static_cast<StatusNotifier*>(self);
     if (g_strcmp0(signal, kHostRegistered) == 0)
       notifier->host_present_ = true;
     if (g_strcmp0(signal, kHostUnregistered) == 0)
       notifier->host_present_ = false;
+    if (g_strcmp0(signal, kItemUnregistered) == 0 && notifier->NamesThisItem(parameters))
+      notifier->RegisterAgainLater();
   }
 
   static void OnMethodCall(GDBusConnection*, const char*, const char*, const char*,
@@ -411,6 +465,8 @@ class StatusNotifier : public TrayIcon {
   guint owner_id_ = 0;
   guint watch_id_ = 0;
   BusSubscription host_signals_;
+  Timeout register_again_;
+  std::chrono::milliseconds register_again_delay_ = kFirstRegisterAgain;
   bool registered_ = false;
   bool host_present_ = false;
 };

@@ -1,9 +1,12 @@
 // The tests' pointer inside GNOME Shell: a virtual pointer device of the shell's own seat, driven
 // over the session bus, so a test clicks the top bar, its menus and banners as a person's mouse
-// does (xdotool reaches only the X windows on the shell's Xwayland). The session starts at the
-// desktop, as a person who has closed the overview the shell opens at login.
+// does (xdotool reaches only the X windows on the shell's Xwayland). Where to click is found as a
+// person finds it, by what is on screen: the words of a menu item, a banner's title, a button,
+// and the tray icon in the top bar; the shell's own banners (a warning to root, the missing
+// screen lock) share the screen with ours, so no place is guessed from pixels. The session starts
+// at the desktop, as a person who has closed the overview the shell opens at login.
 /* exported init enable disable */
-const { Clutter, Gio, GLib } = imports.gi;
+const { Clutter, Gio, GLib, St } = imports.gi;
 const Main = imports.ui.main;
 
 const NAME = 'dev.vxt52.countdeck.TestPointer';
@@ -12,7 +15,30 @@ const INTERFACE = `<node><interface name="${NAME}">
   <method name="MoveTo"><arg type="d" direction="in"/><arg type="d" direction="in"/></method>
   <method name="Click"><arg type="u" direction="in"/></method>
   <method name="DoubleClick"><arg type="u" direction="in"/></method>
+  <method name="FindText"><arg type="s" direction="in"/><arg type="ad" direction="out"/></method>
+  <method name="FindTrayIcon"><arg type="ad" direction="out"/></method>
 </interface></node>`;
+
+// An actor's box on screen: x, y, width, height.
+function screenBox(actor) {
+    const [x, y] = actor.get_transformed_position();
+    const [width, height] = actor.get_transformed_size();
+    return [x, y, width, height];
+}
+
+// The first actor on screen (mapped, so shown with all its parents) that `test` takes.
+function findShown(actor, test) {
+    if (!actor.mapped)
+        return null;
+    if (test(actor))
+        return actor;
+    for (const child of actor.get_children()) {
+        const found = findShown(child, test);
+        if (found)
+            return found;
+    }
+    return null;
+}
 
 class Pointer {
     constructor() {
@@ -33,6 +59,22 @@ class Pointer {
     DoubleClick(button) {
         this.Click(button);
         this.Click(button);
+    }
+
+    // The box of a text on screen that starts with `text`; empty where none is shown. A button's
+    // words are a bare text actor, a label's are wrapped in one.
+    FindText(text) {
+        const found = findShown(global.stage,
+            actor => (actor instanceof St.Label || actor instanceof Clutter.Text) &&
+                actor.text.startsWith(text));
+        return found ? screenBox(found) : [];
+    }
+
+    // The box of the one program icon the tray extension shows in the top bar, once shown.
+    FindTrayIcon() {
+        const icon = Object.entries(Main.panel.statusArea).find(
+            ([key, item]) => key.startsWith('appindicator-') && item && item.mapped);
+        return icon ? screenBox(icon[1]) : [];
     }
 }
 
