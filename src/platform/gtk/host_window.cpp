@@ -221,11 +221,7 @@ Status HostWindow::SetSize(double width, double height) {
 Status HostWindow::Center() {
   if (auto alive = Alive(); !alive)
     return alive;
-  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
-  GdkMonitor* monitor = gdk_window != nullptr
-                            ? gdk_display_get_monitor_at_window(display, gdk_window)
-                            : gdk_display_get_primary_monitor(display);
+  GdkMonitor* monitor = MonitorShowingWindow();
   if (monitor == nullptr)
     return std::unexpected("the window is on no monitor");
   // The work area leaves out the panels along the monitor's edges: centred on the whole monitor,
@@ -285,14 +281,18 @@ Result<std::optional<Monitor>> HostWindow::CurrentMonitor() const {
 std::optional<ScreenArea> HostWindow::CurrentWorkArea() const {
   if (destroyed_)
     return std::nullopt;
-  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
-  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
-  GdkMonitor* monitor = gdk_window != nullptr
-                            ? gdk_display_get_monitor_at_window(display, gdk_window)
-                            : gdk_display_get_primary_monitor(display);
+  GdkMonitor* monitor = MonitorShowingWindow();
   if (monitor == nullptr)
     return std::nullopt;
   return WorkArea(monitor);
+}
+
+// The monitor the window is on; before it was first shown, the primary one.
+GdkMonitor* HostWindow::MonitorShowingWindow() const {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_.get()));
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_.get()));
+  return gdk_window != nullptr ? gdk_display_get_monitor_at_window(display, gdk_window)
+                               : gdk_display_get_primary_monitor(display);
 }
 
 Result<std::optional<Monitor>> HostWindow::PrimaryMonitor() const {

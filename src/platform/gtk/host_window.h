@@ -62,6 +62,7 @@ class HostWindow : public platform::Window {
   static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static void OnDestroy(GtkWidget* widget, gpointer self);
   Status Alive() const;
+  GdkMonitor* MonitorShowingWindow() const;
   // Moves the window's top-left corner, in logical pixels, also while it is hidden.
   void MoveTo(int x, int y);
   // Sets the size; a fixed-size window gets it as its only allowed size.
