@@ -1,6 +1,7 @@
 import { getCurrentScope, type InjectionKey, type Ref } from 'vue'
 import { useAlarm } from './alarm'
 import { useCountdown } from './countdown'
+import { countdownRecord } from './countdown-record'
 import { useCues } from './cues'
 import { useDisplayReadout } from './display-readout'
 import { useEntry } from './entry'
@@ -192,13 +193,12 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   // Last, so that what follows the countdown (the warning, the wake hold) sees a sequence taken up.
   useRecovery({
     session: ports.session,
-    clock: ports.clock,
     modes,
     entry,
     windowModes,
     cues,
     alarm,
-    countdown,
+    countdown: countdownRecord(countdown, ports.clock),
   })
 
   return {

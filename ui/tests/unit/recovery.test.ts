@@ -306,6 +306,37 @@ describe('recovery after the page is loaded again', () => {
 })
 
 describe('values read back from the record', () => {
+  it('a record as the page before wrote it is taken up by each part, and written back the same', () => {
+    // Word for word what a page of this window leaves: a paused shutdown, every setting changed.
+    const written =
+      '{"mode":"shutdown","entry":"1500","compact":true,"alwaysOnTop":true,"beeps":false,' +
+      '"uiSounds":false,"loopAlarm":false,"sequence":{"paused":true,"remainingSeconds":754}}'
+    const session = createFakeStorage({ [CONSOLE_RECORD_KEY]: written })
+    const { c } = createConsole({ session })
+    expect({
+      mode: c.currentMode.value,
+      entry: c.entryBuffer.value,
+      compact: c.compactMode.value,
+      onTop: c.alwaysOnTop.value,
+      beeps: c.beepsEnabled.value,
+      uiSounds: c.uiSoundsEnabled.value,
+      loop: c.loopAlarm.value,
+      paused: c.sequencePaused.value,
+      display: c.displayText.value,
+    }).toEqual({
+      mode: 'shutdown',
+      entry: '1500',
+      compact: true,
+      onTop: true,
+      beeps: false,
+      uiSounds: false,
+      loop: false,
+      paused: true,
+      display: '00:12:34',
+    })
+    expect(session.getItem(CONSOLE_RECORD_KEY)).toBe(written)
+  })
+
   it('a next tick further than a second away is brought to a second', async () => {
     const sequence = {
       paused: false,
