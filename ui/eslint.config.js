@@ -32,6 +32,23 @@ export default withVueTs(
     },
   },
   {
+    // The owners write and read their own parts of the reload record; recovery only assembles them.
+    files: ['src/controller/**'],
+    ignores: ['src/controller/console-controller.ts'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          paths: [{ name: './recovery', message: 'an owner keeps its own part of the record' }],
+          patterns: importsFrom(
+            ['adapters', 'views'],
+            'the controller and its ports do not know the adapters or the views',
+          ),
+        },
+      ],
+    },
+  },
+  {
     files: ['src/ports/**'],
     rules: {
       'no-restricted-imports': [

@@ -1,5 +1,6 @@
-// Start-up in a fixed order: external links, tray state, command table, setup hook,
-// configuration, then the window, the page and the tray.
+// Start-up in a fixed order: the engine's settings, external links, tray state, the speaker and
+// the page commands, the setup hook, configuration, the wake hold and the warnings, then the
+// display, the page, the status light and the window, and the tray last.
 #include "app/run_application.h"
 
 #include <glib.h>
@@ -54,15 +55,18 @@ constexpr bool kAutomationBuild = true;
 constexpr bool kAutomationBuild = false;
 #endif
 
-// Everything the running program holds. Members are torn down from the last up: the wake hold,
-// the permission asker and the child watch first, then the tray icon, the window, the warnings,
-// the status light, the speaker and the page's view, and the plain records last.
+// Everything the running program holds. Members are torn down from the last up, so read from the
+// bottom this is the order of teardown: the wake hold, the permission asker and the child watch
+// first, then the tray icon, the window, the warnings, the status light, the speaker and the
+// page's view, and the plain records (configuration, setup hook, commands, tray state) last.
 struct Application {
   bool external_links = false;  // allowed link clicks go to the desktop's default handler
   std::unique_ptr<tray::TrayRectState> tray_rect;
+  // Its handlers hold only references into the members below, used when a command comes.
   CommandTable commands;
   std::function<Status()> setup;
   AppConfig config;
+  // Gone after every part below, which may still answer a page call as it goes.
   std::unique_ptr<gtk::PageView> page;
   // Gone before the page: a sound still playing answers its page call as it goes.
   std::unique_ptr<platform::Speaker> speaker;
@@ -70,7 +74,9 @@ struct Application {
   std::unique_ptr<gtk::StatusLightLayer> status_light;
   // Gone before the page: a warning still shown answers its page call as withdrawn.
   std::unique_ptr<platform::DesktopWarnings> warnings;
+  // Gone before the status light and the page's view it holds.
   std::unique_ptr<gtk::HostWindow> window;
+  // Gone before the window its clicks and menu act on.
   std::unique_ptr<platform::TrayIcon> tray;
   // Gone before everything above: a power command or a question still awaited answers nobody
   // once the window and the page are being torn down.
@@ -157,6 +163,62 @@ class AwakeAndWatching final : public platform::StayAwake {
   gtk::PageView* page_;
 };
 
+// A new document starts loading in the view: what the host holds for the page before it ends.
+void EndPageBefore(Application& app) {
+  // A warning of the page before stays on the desktop until the new page, which takes the
+  // countdown up, warns again (or not): taken back and shown again, it would be gone for as long
+  // as a reload takes. An Abort chosen meanwhile reaches the new page's warning.
+  if (app.warnings)
+    app.warnings->KeepForNextPage();
+  // Its sounds: an alarm would ring on for a console that no longer rings.
+  if (app.speaker)
+    app.speaker->Clear();
+  // The status light, which the new page has not asked for.
+  if (app.status_light)
+    app.status_light->Hide();
+  // The stay-awake hold with the close watch of the page: a new page that takes a countdown up
+  // asks for both again at once; one that does not would leave the machine held awake until exit.
+  if (app.stay_awake)
+    AwakeAndWatching(*app.stay_awake, app.page.get()).Release();
+}
+
+// The commands of the program's own that the page calls, each over the part of the host it
+// drives; a part made later (the window's, the desktop's) is looked up when the command comes.
+void AddPageCommands(Application& app) {
+  app.commands.Add(std::string(bridge::kExecuteActionCommand),
+                   bridge::PowerActionCommand(
+                       {*app.children, [&app] { return app.window && app.window->InView(); },
+                        [&app](const platform::PowerWarning& failure) {
+                          if (app.warnings)
+                            app.warnings->ShowFailure(failure);
+                        }}));
+  app.commands.Add(std::string(bridge::kPowerPermissionCommand),
+                   bridge::PowerPermissionCommand(*app.permissions));
+  app.commands.Add(std::string(bridge::kStayAwakeCommand),
+                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
+                     AwakeAndWatching awake(*app.stay_awake, app.page.get());
+                     bridge::StayAwakeCommand(awake)(args, reply);
+                   });
+  app.commands.Add(std::string(bridge::kPowerWarningCommand),
+                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
+                     if (!app.warnings)
+                       return reply.Send(std::unexpected(std::string("no desktop notifications")));
+                     bridge::PowerWarningCommand (*app.warnings)(args, reply);
+                   });
+  app.commands.Add(
+      std::string(bridge::kStatusLightCommand),
+      [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
+        if (!app.status_light)
+          return reply.Send(std::unexpected(std::string("no window for the status light")));
+        bridge::StatusLightCommand (*app.status_light)(args, reply);
+      });
+  app.commands.Add(std::string(bridge::kSoundLoadCommand),
+                   bridge::SoundLoadCommand(
+                       *app.speaker, [](std::string_view key) { return countdeck::Get(key); }));
+  app.commands.Add(std::string(bridge::kSoundPlayCommand), bridge::SoundPlayCommand(*app.speaker));
+  app.commands.Add(std::string(bridge::kSoundStopCommand), bridge::SoundStopCommand(*app.speaker));
+}
+
 Status CreateMainWindow(Application& app) {
   const WindowConfig* main_config = nullptr;
   for (const WindowConfig& window : app.config.windows) {
@@ -184,24 +246,7 @@ Status CreateMainWindow(Application& app) {
                      why.c_str());
         gtk::QuitEventLoop(kEngineLost);
       },
-      // A warning of the page before stays on the desktop until the new page, which takes the
-      // countdown up, warns again (or not): taken back and shown again, it would be gone for as
-      // long as a reload takes. An Abort chosen meanwhile reaches the new page's warning.
-      [&app] {
-        if (app.warnings)
-          app.warnings->KeepForNextPage();
-        // Its sounds too: an alarm would ring on for a console that no longer rings.
-        if (app.speaker)
-          app.speaker->Clear();
-        // And the status light, which the new page has not asked for.
-        if (app.status_light)
-          app.status_light->Hide();
-        // And the stay-awake hold with the close watch of the page: a new page that takes a
-        // countdown up asks for both again at once; one that does not would leave the machine
-        // held awake until exit.
-        if (app.stay_awake)
-          AwakeAndWatching(*app.stay_awake, app.page.get()).Release();
-      });
+      [&app] { EndPageBefore(app); });
   if (!page)
     return std::unexpected(page.error());
   app.page = std::move(*page);
@@ -221,40 +266,8 @@ int run_application() {
   Application app;
   app.external_links = true;
   app.tray_rect = std::make_unique<tray::TrayRectState>();
-  app.commands.Add(std::string(bridge::kExecuteActionCommand),
-                   bridge::PowerActionCommand(
-                       {*app.children, [&app] { return app.window && app.window->InView(); },
-                        [&app](const platform::PowerWarning& failure) {
-                          if (app.warnings)
-                            app.warnings->ShowFailure(failure);
-                        }}));
-  app.commands.Add(std::string(bridge::kPowerPermissionCommand),
-                   bridge::PowerPermissionCommand(*app.permissions));
-  app.commands.Add(std::string(bridge::kStayAwakeCommand),
-                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
-                     AwakeAndWatching awake(*app.stay_awake, app.page.get());
-                     bridge::StayAwakeCommand(awake)(args, reply);
-                   });
-  app.commands.Add(std::string(bridge::kPowerWarningCommand),
-                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
-                     if (!app.warnings)
-                       return reply.Send(std::unexpected(std::string("no desktop notifications")));
-                     const bridge::CommandHandler warn = bridge::PowerWarningCommand(*app.warnings);
-                     warn(args, reply);
-                   });
-  app.commands.Add(
-      std::string(bridge::kStatusLightCommand),
-      [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
-        if (!app.status_light)
-          return reply.Send(std::unexpected(std::string("no window for the status light")));
-        bridge::StatusLightCommand (*app.status_light)(args, reply);
-      });
   app.speaker = std::make_unique<gtk::Loudspeaker>();
-  app.commands.Add(std::string(bridge::kSoundLoadCommand),
-                   bridge::SoundLoadCommand(
-                       *app.speaker, [](std::string_view key) { return countdeck::Get(key); }));
-  app.commands.Add(std::string(bridge::kSoundPlayCommand), bridge::SoundPlayCommand(*app.speaker));
-  app.commands.Add(std::string(bridge::kSoundStopCommand), bridge::SoundStopCommand(*app.speaker));
+  AddPageCommands(app);
   app.setup = [&app] { return SetUpTray(app); };
 
   // The record is small here, so it is built on this thread.

@@ -1,4 +1,5 @@
-// Assembles the web view: data folders, page scheme, settings, policies, scripts and the bridge.
+// Sets the web view up (data folders, page scheme, settings, policies, scripts, the bridge's
+// handler) and loads the page again when its engine ends.
 #include "platform/gtk/page_view.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "platform/gtk/drag_region_script.h"
 #include "platform/gtk/navigation_policy.h"
 #include "platform/gtk/page_scheme.h"
+#include "platform/gtk/posted_message.h"
 #include "platform/gtk/web_sandbox.h"
 
 namespace countdeck::platform::gtk {
@@ -19,68 +21,6 @@ namespace {
 constexpr char kMessageHandler[] = "countdeck";
 // Throttles a hidden page's timers to about 2 s; the countdown ticks every second hidden too.
 constexpr char kHiddenPageThrottling[] = "HiddenPageDOMTimerThrottling";
-
-JsValue ReadValue(JSCValue* value) {
-  if (jsc_value_is_undefined(value))
-    return JsUndefined{};
-  if (jsc_value_is_null(value))
-    return JsNull{};
-  if (jsc_value_is_boolean(value))
-    return jsc_value_to_boolean(value) != FALSE;
-  if (jsc_value_is_number(value))
-    return jsc_value_to_double(value);
-  if (jsc_value_is_string(value)) {
-    g_autofree char* text = jsc_value_to_string(value);
-    return std::string(text);  // the engine's copy goes at once
-  }
-  if (jsc_value_is_array(value))
-    return JsArray{};
-  if (jsc_value_is_function(value))
-    return JsOther{};
-  if (jsc_value_is_object(value))
-    return JsObject{};
-  return JsOther{};
-}
-
-JsValue ReadProperty(JSCValue* object, const char* name) {
-  g_autoptr(JSCValue) property = jsc_value_object_get_property(object, name);
-  return ReadValue(property);
-}
-
-// The command's name; one longer than any name is read as its length alone.
-JsValue ReadCommandName(JSCValue* message) {
-  g_autoptr(JSCValue) name = jsc_value_object_get_property(message, "cmd");
-  if (jsc_value_is_string(name)) {
-    g_autoptr(JSCValue) length = jsc_value_object_get_property(name, "length");
-    const double characters = jsc_value_to_double(length);
-    if (characters > static_cast<double>(kLongestCommandName))
-      return "(a name of " + std::to_string(static_cast<long long>(characters)) + " characters)";
-  }
-  return ReadValue(name);
-}
-
-// The message's shape and command name now; its arguments when the bridge asks for them.
-PostedMessage ReadMessage(JSCValue* value) {
-  PostedMessage message;
-  message.message = ReadValue(value);
-  if (!std::holds_alternative<JsObject>(message.message))
-    return message;
-  message.cmd = ReadCommandName(value);
-  // Shared by the reader, which a function object must be able to copy.
-  const std::shared_ptr<JSCValue> args(jsc_value_object_get_property(value, "args"),
-                                       GObjectUnref{});
-  message.args = ReadValue(args.get());
-  if (!std::holds_alternative<JsObject>(message.args))
-    return message;
-  message.arguments = PostedArgs([args] {
-    PageArgs values;
-    g_auto(GStrv) names = jsc_value_object_enumerate_properties(args.get());
-    for (char** name = names; name != nullptr && *name != nullptr; ++name)
-      values.emplace(*name, ReadProperty(args.get(), *name));
-    return values;
-  });
-  return message;
-}
 
 void TurnOffHiddenPageThrottling(WebKitSettings* settings) {
   g_autoptr(WebKitFeatureList) features = webkit_settings_get_all_features();
@@ -240,21 +180,16 @@ void PageView::OnEngineEnded(WebKitWebView*, WebKitWebProcessTerminationReason r
                     : reason == WEBKIT_WEB_PROCESS_CRASHED             ? "it crashed or was killed"
                     : unresponsive                                     ? "it stopped answering"
                                                                        : "it was stopped";
-  const auto now = std::chrono::steady_clock::now();
-  while (!view->reloads_.empty() && now - view->reloads_.front() > kReloadWindow) {
-    view->reloads_.pop_front();
-  }
-  if (view->reloads_.size() >= static_cast<std::size_t>(kReloadLimit)) {
+  if (!view->reloads_.Spend(ReloadBudget::Clock::now())) {
     view->on_engine_lost_(std::string("the page's engine ended again (") + why + ") after " +
                           std::to_string(kReloadLimit) + " reloads within " +
                           std::to_string(kReloadWindow.count()) + " minutes");
     return;
   }
-  view->reloads_.push_back(now);
   view->reloading_ = true;
   std::fprintf(stderr,
-               "countdeck: the page's engine ended (%s); loading the page again (%zu of %d)\n", why,
-               view->reloads_.size(), kReloadLimit);
+               "countdeck: the page's engine ended (%s); loading the page again (%d of %d)\n", why,
+               view->reloads_.Spent(), kReloadLimit);
   webkit_web_view_load_uri(view->web_view_.get(), view->url_.c_str());
 }
 
@@ -273,26 +208,8 @@ gboolean PageView::OnMessage(WebKitUserContentManager*, JSCValue* value,
   auto* view = static_cast<PageView*>(self);
   // Navigation never leaves the page origin, so the document shown now is the sender.
   const char* uri = webkit_web_view_get_uri(view->web_view_.get());
-  // The answer may come later (a command that waits on the desktop): keep the reply and the
-  // script context it is made in until then.
-  struct Pending {
-    std::unique_ptr<WebKitScriptMessageReply, decltype(&webkit_script_message_reply_unref)> reply;
-    GObjectPtr<JSCContext> context;
-  };
-  auto pending = std::make_shared<Pending>(
-      Pending{{webkit_script_message_reply_ref(reply), &webkit_script_message_reply_unref},
-              AddRef(jsc_value_get_context(value))});
-  view->on_message_(OriginOf(uri != nullptr ? uri : ""), ReadMessage(value),
-                    PageReply([pending](Reply answer) {
-                      if (!answer) {
-                        webkit_script_message_reply_return_error_message(pending->reply.get(),
-                                                                         answer.error().c_str());
-                        return;
-                      }
-                      g_autoptr(JSCValue) result =
-                          jsc_value_new_from_json(pending->context.get(), answer->c_str());
-                      webkit_script_message_reply_return_value(pending->reply.get(), result);
-                    }));
+  view->on_message_(OriginOf(uri != nullptr ? uri : ""), ReadPostedMessage(value),
+                    ReplyTo(reply, value));
   return TRUE;
 }
 

@@ -1,11 +1,11 @@
 // The web view showing the console page: private page scheme, persistent data, locked navigation,
-// the page-to-host message handler and the injected drag-region script.
+// the page-to-host message handler, the injected drag-region script, and the page loaded again
+// when its engine ends.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/page_watch.h"
 #include "platform/page_message.h"
+#include "support/reload_budget.h"
 #include "support/result.h"
 
 namespace countdeck::platform::gtk {
@@ -88,8 +89,8 @@ class PageView {
   PageMessageHandler on_message_;
   EngineLostHandler on_engine_lost_;
   NewDocumentHandler on_new_document_;
-  std::string url_;                                            // the page, as last loaded
-  std::deque<std::chrono::steady_clock::time_point> reloads_;  // within kReloadWindow
+  std::string url_;  // the page, as last loaded
+  ReloadBudget reloads_{kReloadLimit, kReloadWindow};
   bool reloading_ = false;
   bool ended_unresponsive_ = false;  // the view ended its engine for not answering
   GObjectPtr<WebKitWebContext> context_;

@@ -1,7 +1,7 @@
 import type { ConsolePorts } from '../ports/console-ports'
 import { createHostPort, hasHost } from './host'
 import { createHostAudioFactory } from './host/speaker'
-import { createAudioFactory } from './audio'
+import { createBrowserAudioFactory } from './audio'
 import { afterFirstFrame } from './first-frame'
 import { pageFiles } from './files'
 import { pagePresence } from './presence'
@@ -17,9 +17,7 @@ export function createPagePorts(): ConsolePorts {
   return {
     host: createHostPort(),
     // In the host its own speaker plays the sounds; in a plain browser the page's media elements.
-    createAudio: hasHost()
-      ? createHostAudioFactory(undefined, drawn)
-      : createAudioFactory(undefined, drawn),
+    createAudio: hasHost() ? createHostAudioFactory(undefined, drawn) : createBrowserAudioFactory(),
     sounds: pageSounds,
     storage: createPageStorage(),
     session: createSessionStore(),

@@ -9,7 +9,6 @@ import type {
   Timers,
 } from '../ports/console-ports'
 import type { Cues } from './cues'
-import type { ConsoleRecord } from './recovery'
 import type { StoredAlarm, StoredSettings } from './stored-settings'
 
 export const DEFAULT_ALARM_NAME = 'Default Alarm (alarm.wav)'
@@ -27,6 +26,30 @@ export const SESSION_ALARM_MOST_CHARS = 2 * 1024 * 1024
 export const LARGEST_ALARM_BYTES = 60 * 1024 * 1024
 /** A ringing alarm whose play fails is tried again this long after, until it sounds or is silenced. */
 export const ALARM_RETRY_MS = 1000
+
+/**
+ * The alarm's part of the console's reload record: the loop switch. A session-only sound is kept
+ * beside the record, apart, as it is written only when it changes.
+ */
+export interface AlarmRecord {
+  loopAlarm: boolean
+}
+
+/** Whether a stored record holds a loop switch the alarm can take up. */
+export const isAlarmRecord = (stored: Record<string, unknown>): boolean =>
+  typeof stored.loopAlarm === 'boolean'
+
+/** Whether a kept session-only sound is one the alarm can play again. */
+export function isSessionAlarm(value: unknown): value is StoredAlarm {
+  if (typeof value !== 'object' || value === null) return false
+  const alarm = value as Record<string, unknown>
+  return (
+    typeof alarm.name === 'string' &&
+    typeof alarm.data === 'string' &&
+    alarm.data.startsWith('data:') &&
+    alarm.data.length <= SESSION_ALARM_MOST_CHARS
+  )
+}
 
 interface AlarmDeps {
   createAudio: AudioFactory
@@ -205,7 +228,7 @@ export function useAlarm({
   }
 
   /** The loop switch, and a session-only sound, as this window's page before a reload left them. */
-  function restore(record: Pick<ConsoleRecord, 'loopAlarm'>, kept: StoredAlarm | null): void {
+  function restore(record: AlarmRecord, kept: StoredAlarm | null): void {
     loopAlarm.value = record.loopAlarm
     if (!kept) return
     sessionAlarm.value = kept
@@ -226,6 +249,7 @@ export function useAlarm({
     ring,
     silence,
     prepare: () => alarmAudio.prepare(),
+    snapshot: (): AlarmRecord => ({ loopAlarm: loopAlarm.value }),
     restore,
   }
 }

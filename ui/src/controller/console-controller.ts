@@ -1,6 +1,7 @@
 import { getCurrentScope, type InjectionKey, type Ref } from 'vue'
 import { useAlarm } from './alarm'
 import { useCountdown } from './countdown'
+import { countdownRecord } from './countdown-record'
 import { useCues } from './cues'
 import { useDisplayReadout } from './display-readout'
 import { useEntry } from './entry'
@@ -16,51 +17,71 @@ import { useStayAwake } from './stay-awake'
 import { useStoredSettings } from './stored-settings'
 import { useWindowModes } from './window-modes'
 
-/** What the views read and call. State is read-only: only the console's own verbs change it. */
-export interface ConsoleController {
-  /** The printer's last five lines, oldest first. */
-  readonly eventLog: Readonly<Ref<readonly string[]>>
-  /** Lines written since start-up, so a view can tell a new line from the shifted old ones. */
-  readonly linesLogged: Readonly<Ref<number>>
+type State<T> = Readonly<Ref<T>>
 
+/** The event printer's. */
+export interface ConsoleLog {
+  /** The printer's last five lines, oldest first. */
+  readonly eventLog: State<readonly string[]>
+  /** Lines written since start-up, so a view can tell a new line from the shifted old ones. */
+  readonly linesLogged: State<number>
+}
+
+/** The data keypad's and the preset buttons'. */
+export interface ConsoleKeypad {
   /** The typed digits, up to six, read as HHMMSS. */
-  readonly entryBuffer: Readonly<Ref<string>>
+  readonly entryBuffer: State<string>
+  /** The keypad key lit from the keyboard while it is held. */
+  readonly pressedKey: State<PressedKey>
   pressDigit(digit: string): void
   clearEntry(): void
+  pressEnter(): void
   loadPreset(minutes: number): void
+}
 
-  readonly modeIndex: Readonly<Ref<number>>
-  readonly currentMode: Readonly<Ref<ModeId>>
-  readonly isAlarmMode: Readonly<Ref<boolean>>
+/** The mode knob's, and the compact widget's mode bulbs. */
+export interface ConsoleModes {
+  readonly modeIndex: State<number>
+  readonly currentMode: State<ModeId>
+  readonly isAlarmMode: State<boolean>
   /** The knob's angle in degrees, never wrapped, so it always turns the short way round. */
-  readonly knobAngle: Readonly<Ref<number>>
+  readonly knobAngle: State<number>
   cycleMode(): void
   setMode(index: number): void
+}
 
+/** The execution panel's: the armed sequence and its switches. */
+export interface ConsoleSequence {
   /** A countdown is armed: running, paused or ringing. */
-  readonly sequenceActive: Readonly<Ref<boolean>>
-  readonly sequencePaused: Readonly<Ref<boolean>>
-  readonly alarmRinging: Readonly<Ref<boolean>>
-  readonly remainingSeconds: Readonly<Ref<number>>
-  /** The entry while idle, the time left while armed, as HH:MM:SS. */
-  readonly displayText: Readonly<Ref<string>>
-  readonly flashDouble: Readonly<Ref<boolean>>
-  readonly flashSingle: Readonly<Ref<boolean>>
-  /** The display in words for a screen reader, rewritten at most about once a second. */
-  readonly displayReadout: Readonly<Ref<string>>
+  readonly sequenceActive: State<boolean>
+  readonly sequencePaused: State<boolean>
+  readonly alarmRinging: State<boolean>
+  readonly remainingSeconds: State<number>
   engageStart(): void
-  pressEnter(): void
   togglePause(): void
   abortOrSilence(): void
+}
 
-  readonly beepsEnabled: Readonly<Ref<boolean>>
-  readonly uiSoundsEnabled: Readonly<Ref<boolean>>
-  readonly loopAlarm: Readonly<Ref<boolean>>
-  readonly alarmSoundName: Readonly<Ref<string>>
+/** The digit row's. */
+export interface ConsoleDisplay {
+  /** The entry while idle, the time left while armed, as HH:MM:SS. */
+  readonly displayText: State<string>
+  readonly flashDouble: State<boolean>
+  readonly flashSingle: State<boolean>
+  /** The display in words for a screen reader, rewritten at most about once a second. */
+  readonly displayReadout: State<string>
+}
+
+/** The settings dialog's sound settings. */
+export interface ConsoleSettings {
+  readonly beepsEnabled: State<boolean>
+  readonly uiSoundsEnabled: State<boolean>
+  readonly loopAlarm: State<boolean>
+  readonly alarmSoundName: State<string>
   /** Whether the settings outlast this run (false when the page's storage cannot be reached). */
   readonly settingsKept: boolean
   /** The alarm is the console's own sound, not one the person picked. */
-  readonly alarmIsDefault: Readonly<Ref<boolean>>
+  readonly alarmIsDefault: State<boolean>
   /** The chooser `chooseAlarmSound` opens: the settings dialog's, given while it shows it. */
   attachFilePicker(picker: FilePicker | null): void
   toggleBeeps(): void
@@ -69,13 +90,16 @@ export interface ConsoleController {
   chooseAlarmSound(): void
   loadAlarmFile(file: ChosenFile): Promise<void>
   resetAlarmSound(): void
+}
 
-  readonly compactMode: Readonly<Ref<boolean>>
-  readonly settingsOpen: Readonly<Ref<boolean>>
-  readonly alwaysOnTop: Readonly<Ref<boolean>>
+/** The window's: its layout, the settings dialog, always on top and the system bar's buttons. */
+export interface ConsoleWindow {
+  readonly compactMode: State<boolean>
+  readonly settingsOpen: State<boolean>
+  readonly alwaysOnTop: State<boolean>
   /** The window is on screen, and it holds the keyboard focus. */
-  readonly windowVisible: Readonly<Ref<boolean>>
-  readonly windowFocused: Readonly<Ref<boolean>>
+  readonly windowVisible: State<boolean>
+  readonly windowFocused: State<boolean>
   setCompactMode(on: boolean): Promise<void>
   minimizeToTray(): Promise<void>
   toggleAlwaysOnTop(): Promise<void>
@@ -85,9 +109,20 @@ export interface ConsoleController {
   hideWindow(): void
   startDragging(): void
   toggleMaximize(): void
+}
 
-  /** The keypad key lit from the keyboard while it is held. */
-  readonly pressedKey: Readonly<Ref<PressedKey>>
+/**
+ * What the views read and call, grouped by the part of the console that reads it. State is
+ * read-only: only the console's own verbs change it.
+ */
+export interface ConsoleController {
+  readonly log: ConsoleLog
+  readonly keypad: ConsoleKeypad
+  readonly modes: ConsoleModes
+  readonly sequence: ConsoleSequence
+  readonly display: ConsoleDisplay
+  readonly settings: ConsoleSettings
+  readonly window: ConsoleWindow
 }
 
 /**
@@ -101,7 +136,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   const { host, timers } = ports
 
   const log = useEventLog(ports.clock)
-  const settings = useStoredSettings(ports.storage)
+  const stored = useStoredSettings(ports.storage)
   const cues = useCues({
     createAudio: ports.createAudio,
     sounds: ports.sounds,
@@ -112,7 +147,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     createAudio: ports.createAudio,
     sounds: ports.sounds,
     files: ports.files,
-    settings,
+    settings: stored,
     cues,
     timers,
     logEvent: log.logEvent,
@@ -192,74 +227,78 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
   // Last, so that what follows the countdown (the warning, the wake hold) sees a sequence taken up.
   useRecovery({
     session: ports.session,
-    clock: ports.clock,
     modes,
     entry,
     windowModes,
     cues,
     alarm,
-    countdown,
+    countdown: countdownRecord(countdown, ports.clock),
   })
 
   return {
-    eventLog: log.eventLog,
-    linesLogged: log.linesLogged,
-
-    entryBuffer: entry.entryBuffer,
-    pressDigit,
-    clearEntry,
-    loadPreset,
-
-    modeIndex: modes.modeIndex,
-    currentMode: modes.currentMode,
-    isAlarmMode: modes.isAlarmMode,
-    knobAngle: modes.knobAngle,
-    cycleMode,
-    setMode,
-
-    sequenceActive: countdown.sequenceActive,
-    sequencePaused: countdown.sequencePaused,
-    alarmRinging: countdown.alarmRinging,
-    remainingSeconds: countdown.remainingSeconds,
-    displayText: countdown.displayText,
-    flashDouble: countdown.flashDouble,
-    flashSingle: countdown.flashSingle,
-    displayReadout: readout.displayReadout,
-    engageStart: countdown.engageStart,
-    pressEnter: countdown.pressEnter,
-    togglePause: countdown.togglePause,
-    abortOrSilence: countdown.abortOrSilence,
-
-    beepsEnabled: cues.beepsEnabled,
-    uiSoundsEnabled: cues.uiSoundsEnabled,
-    loopAlarm: alarm.loopAlarm,
-    alarmSoundName: alarm.alarmSoundName,
-    settingsKept: settings.settingsKept,
-    alarmIsDefault: alarm.alarmIsDefault,
-    attachFilePicker: alarm.attachFilePicker,
-    toggleBeeps: cues.toggleBeeps,
-    toggleUiSounds: cues.toggleUiSounds,
-    toggleLoopAlarm: alarm.toggleLoopAlarm,
-    chooseAlarmSound: alarm.chooseAlarmSound,
-    loadAlarmFile: alarm.loadAlarmFile,
-    resetAlarmSound: alarm.resetAlarmSound,
-
-    compactMode: windowModes.compactMode,
-    settingsOpen: windowModes.settingsOpen,
-    alwaysOnTop: windowModes.alwaysOnTop,
-    windowVisible: presence.windowVisible,
-    windowFocused: presence.windowFocused,
-    setCompactMode: windowModes.setCompactMode,
-    minimizeToTray: windowModes.minimizeToTray,
-    toggleAlwaysOnTop: windowModes.toggleAlwaysOnTop,
-    toggleSettings: windowModes.toggleSettings,
-    minimizeWindow: windowModes.minimizeWindow,
-    closeWindow: windowModes.closeWindow,
-    hideWindow: windowModes.hideWindow,
-    startDragging: windowModes.startDragging,
-    toggleMaximize: windowModes.toggleMaximize,
-
-    pressedKey: keyboard.pressedKey,
+    log: { eventLog: log.eventLog, linesLogged: log.linesLogged },
+    keypad: {
+      entryBuffer: entry.entryBuffer,
+      pressedKey: keyboard.pressedKey,
+      pressDigit,
+      clearEntry,
+      pressEnter: countdown.pressEnter,
+      loadPreset,
+    },
+    modes: {
+      modeIndex: modes.modeIndex,
+      currentMode: modes.currentMode,
+      isAlarmMode: modes.isAlarmMode,
+      knobAngle: modes.knobAngle,
+      cycleMode,
+      setMode,
+    },
+    sequence: {
+      sequenceActive: countdown.sequenceActive,
+      sequencePaused: countdown.sequencePaused,
+      alarmRinging: countdown.alarmRinging,
+      remainingSeconds: countdown.remainingSeconds,
+      engageStart: countdown.engageStart,
+      togglePause: countdown.togglePause,
+      abortOrSilence: countdown.abortOrSilence,
+    },
+    display: {
+      displayText: countdown.displayText,
+      flashDouble: countdown.flashDouble,
+      flashSingle: countdown.flashSingle,
+      displayReadout: readout.displayReadout,
+    },
+    settings: {
+      beepsEnabled: cues.beepsEnabled,
+      uiSoundsEnabled: cues.uiSoundsEnabled,
+      loopAlarm: alarm.loopAlarm,
+      alarmSoundName: alarm.alarmSoundName,
+      settingsKept: stored.settingsKept,
+      alarmIsDefault: alarm.alarmIsDefault,
+      attachFilePicker: alarm.attachFilePicker,
+      toggleBeeps: cues.toggleBeeps,
+      toggleUiSounds: cues.toggleUiSounds,
+      toggleLoopAlarm: alarm.toggleLoopAlarm,
+      chooseAlarmSound: alarm.chooseAlarmSound,
+      loadAlarmFile: alarm.loadAlarmFile,
+      resetAlarmSound: alarm.resetAlarmSound,
+    },
+    window: {
+      compactMode: windowModes.compactMode,
+      settingsOpen: windowModes.settingsOpen,
+      alwaysOnTop: windowModes.alwaysOnTop,
+      windowVisible: presence.windowVisible,
+      windowFocused: presence.windowFocused,
+      setCompactMode: windowModes.setCompactMode,
+      minimizeToTray: windowModes.minimizeToTray,
+      toggleAlwaysOnTop: windowModes.toggleAlwaysOnTop,
+      toggleSettings: windowModes.toggleSettings,
+      minimizeWindow: windowModes.minimizeWindow,
+      closeWindow: windowModes.closeWindow,
+      hideWindow: windowModes.hideWindow,
+      startDragging: windowModes.startDragging,
+      toggleMaximize: windowModes.toggleMaximize,
+    },
   }
 }
 

@@ -6,7 +6,6 @@ import type {
   Timers,
   WindowPresence,
 } from '../ports/console-ports'
-import type { ConsoleRecord } from './recovery'
 
 export const CUE_VOLUME = 0.8
 export const DOUBLE_BEEP_GAP_MS = 200
@@ -19,6 +18,16 @@ export function startPlayback(player: AudioPlayer, failureText: string): void {
     console.error(failureText, error)
   }
 }
+
+/** The cues' part of the console's reload record: which kinds play. */
+export interface CuesRecord {
+  beeps: boolean
+  uiSounds: boolean
+}
+
+/** Whether a stored record holds switches the cues can take up. */
+export const isCuesRecord = (stored: Record<string, unknown>): boolean =>
+  typeof stored.beeps === 'boolean' && typeof stored.uiSounds === 'boolean'
 
 interface CueDeps {
   createAudio: AudioFactory
@@ -85,7 +94,7 @@ export function useCues({ createAudio, sounds, timers, presence }: CueDeps) {
   }
 
   /** The switches as this window's page before a reload left them. */
-  function restore(record: Pick<ConsoleRecord, 'beeps' | 'uiSounds'>): void {
+  function restore(record: CuesRecord): void {
     beepsEnabled.value = record.beeps
     uiSoundsEnabled.value = record.uiSounds
   }
@@ -101,6 +110,10 @@ export function useCues({ createAudio, sounds, timers, presence }: CueDeps) {
     playBeep,
     playDoubleBeep,
     prepareBeep: () => beepAudio.prepare(),
+    snapshot: (): CuesRecord => ({
+      beeps: beepsEnabled.value,
+      uiSounds: uiSoundsEnabled.value,
+    }),
     restore,
   }
 }

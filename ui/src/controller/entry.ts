@@ -1,5 +1,4 @@
 import { readonly, ref } from 'vue'
-import type { ConsoleRecord } from './recovery'
 
 export const ENTRY_DIGITS = 6
 
@@ -34,6 +33,17 @@ export function formatSeconds(total: number): string {
 export function presetBuffer(minutes: number): string {
   return minutes === 60 ? '010000' : `00${twoDigits(minutes)}00`
 }
+
+/** The entry's part of the console's reload record: the digits as typed. */
+export interface EntryRecord {
+  entry: string
+}
+
+const ENTRY_PATTERN = new RegExp(`^[0-9]{0,${ENTRY_DIGITS}}$`)
+
+/** Whether a stored record holds digits the entry can take up. */
+export const isEntryRecord = (stored: Record<string, unknown>): boolean =>
+  typeof stored.entry === 'string' && ENTRY_PATTERN.test(stored.entry)
 
 interface EntryDeps {
   logEvent: (message: string) => void
@@ -70,9 +80,16 @@ export function useEntry({ logEvent, playClick, playSwitch2 }: EntryDeps) {
   }
 
   /** The digits as this window's page before a reload left them. */
-  function restore(record: Pick<ConsoleRecord, 'entry'>): void {
+  function restore(record: EntryRecord): void {
     entryBuffer.value = record.entry
   }
 
-  return { entryBuffer: readonly(entryBuffer), pressDigit, clearEntry, loadPreset, restore }
+  return {
+    entryBuffer: readonly(entryBuffer),
+    pressDigit,
+    clearEntry,
+    loadPreset,
+    snapshot: (): EntryRecord => ({ entry: entryBuffer.value }),
+    restore,
+  }
 }

@@ -1,5 +1,4 @@
 import { computed, readonly, ref } from 'vue'
-import type { ConsoleRecord } from './recovery'
 
 export const modeList = ['shutdown', 'restart', 'sleep', 'alarm'] as const
 export type ModeId = (typeof modeList)[number]
@@ -11,6 +10,15 @@ export const modeNames: Readonly<Record<ModeId, string>> = {
   alarm: 'Alarm',
 }
 export const ALARM_MODE_INDEX = 3
+
+/** The knob's part of the console's reload record. */
+export interface ModesRecord {
+  mode: ModeId
+}
+
+/** Whether a stored record holds a knob's part this console can take up. */
+export const isModesRecord = (stored: Record<string, unknown>): boolean =>
+  modeList.includes(stored.mode as ModeId)
 
 /** Angle of a mode's marker on the knob plate: alarm 180, the others (i - 1) * 45. */
 export function knobTarget(index: number): number {
@@ -63,7 +71,7 @@ export function useModes({ logEvent, playSwitch }: ModeDeps) {
   }
 
   /** The knob turned, without a sound or a line, to the mode this window's page before a reload left. */
-  function restore(record: Pick<ConsoleRecord, 'mode'>): void {
+  function restore(record: ModesRecord): void {
     const index = modeList.indexOf(record.mode)
     turnKnobTo(index)
     modeIndex.value = index
@@ -76,6 +84,7 @@ export function useModes({ logEvent, playSwitch }: ModeDeps) {
     isAlarmMode,
     cycleMode,
     setMode,
+    snapshot: (): ModesRecord => ({ mode: currentMode.value }),
     restore,
   }
 }

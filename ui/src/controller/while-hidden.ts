@@ -47,15 +47,20 @@ function heldWhileHidden<T>(source: Ref<T>, shown: Readonly<Ref<boolean>>): Writ
   })
 }
 
+const isGroup = (value: unknown): value is object =>
+  typeof value === 'object' && value !== null && !isRef(value)
+
 /**
- * The controller for the views: every state value of it held still while the page is not shown,
- * so a countdown running behind a hidden window re-renders nothing; the controller itself keeps
- * ticking. Operations are the controller's own.
+ * The controller for the views: every state value of it, in each of its groups, held still while
+ * the page is not shown, so a countdown running behind a hidden window re-renders nothing; the
+ * controller itself keeps ticking. Operations are the controller's own.
  */
 export function holdWhileHidden<T extends object>(controller: T, shown: Readonly<Ref<boolean>>): T {
   const view: Record<string, unknown> = {}
   for (const [name, value] of Object.entries(controller)) {
-    view[name] = isRef(value) ? heldWhileHidden(value as Ref<unknown>, shown) : value
+    if (isRef(value)) view[name] = heldWhileHidden(value as Ref<unknown>, shown)
+    else if (isGroup(value)) view[name] = holdWhileHidden(value, shown)
+    else view[name] = value
   }
   return view as T
 }

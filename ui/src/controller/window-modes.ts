@@ -1,6 +1,5 @@
 import { readonly, ref } from 'vue'
 import type { HostPort, MonitorInfo } from '../ports/console-ports'
-import type { ConsoleRecord } from './recovery'
 
 export const FULL_SIZE = { width: 640, height: 780 } as const
 export const COMPACT_SIZE = { width: 320, height: 160 } as const
@@ -22,6 +21,16 @@ export function compactPosition(monitor: MonitorInfo): { x: number; y: number } 
     y: top + height - COMPACT_SIZE.height - COMPACT_MARGIN.bottom,
   }
 }
+
+/** The window's part of the console's reload record: the layout and always-on-top it kept. */
+export interface WindowRecord {
+  compact: boolean
+  alwaysOnTop: boolean
+}
+
+/** Whether a stored record holds a window's part this console can take up. */
+export const isWindowRecord = (stored: Record<string, unknown>): boolean =>
+  typeof stored.compact === 'boolean' && typeof stored.alwaysOnTop === 'boolean'
 
 /** A layout for the window to follow; TRAY also hides it once it is in place. */
 interface LayoutRequest {
@@ -133,7 +142,7 @@ export function useWindowModes({ host, logEvent, playSwitch, playSwitch2 }: Wind
   const toggleMaximize = (): void => ignoreFailure(() => host.toggleMaximize())
 
   /** The layout and always-on-top that the window kept through a reload of its page. */
-  function restore(record: Pick<ConsoleRecord, 'compact' | 'alwaysOnTop'>): void {
+  function restore(record: WindowRecord): void {
     compactMode.value = record.compact
     alwaysOnTop.value = record.alwaysOnTop
   }
@@ -151,6 +160,10 @@ export function useWindowModes({ host, logEvent, playSwitch, playSwitch2 }: Wind
     hideWindow,
     startDragging,
     toggleMaximize,
+    snapshot: (): WindowRecord => ({
+      compact: compactMode.value,
+      alwaysOnTop: alwaysOnTop.value,
+    }),
     restore,
   }
 }

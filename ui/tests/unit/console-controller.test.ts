@@ -15,7 +15,7 @@ describe('teardown with the owning effect scope', () => {
     expect([f.keys.attached(), vi.getTimerCount()]).toEqual([0, 0])
     f.presence.set(false, false)
     await vi.advanceTimersByTimeAsync(20_000)
-    expect([f.c.remainingSeconds.value, f.c.windowVisible.value]).toEqual([9, true])
+    expect([f.c.sequence.remainingSeconds.value, f.c.window.windowVisible.value]).toEqual([9, true])
     expect(f.player('alarm').pauses).toBe(0)
   })
 
@@ -25,14 +25,14 @@ describe('teardown with the owning effect scope', () => {
     await vi.advanceTimersByTimeAsync(0)
     f.presence.set(true, true)
     await vi.advanceTimersByTimeAsync(500)
-    f.c.pressDigit('5') // the readout waits for its second to pass before it writes
+    f.c.keypad.pressDigit('5') // the readout waits for its second to pass before it writes
     await vi.advanceTimersByTimeAsync(0)
-    const said = f.c.displayReadout.value
+    const said = f.c.display.displayReadout.value
     f.scope.stop()
     expect(vi.getTimerCount()).toBe(0)
-    f.c.pressDigit('7')
+    f.c.keypad.pressDigit('7')
     await vi.advanceTimersByTimeAsync(5000)
-    expect(f.c.displayReadout.value).toBe(said)
+    expect(f.c.display.displayReadout.value).toBe(said)
   })
 
   it('is required: made outside one, nothing could ever stop its tick', () => {

@@ -10,16 +10,16 @@ afterEach(() => {
 })
 
 const stateOf = (c: ConsoleController) =>
-  c.alarmRinging.value
+  c.sequence.alarmRinging.value
     ? 'Ringing'
-    : c.sequencePaused.value
+    : c.sequence.sequencePaused.value
       ? 'Paused'
-      : c.sequenceActive.value
+      : c.sequence.sequenceActive.value
         ? 'Running'
         : 'Idle'
 
 function powerMode(f: ReturnType<typeof createConsole>, index = 0) {
-  f.c.setMode(index)
+  f.c.modes.setMode(index)
   f.journal.length = 0
 }
 
@@ -28,16 +28,16 @@ describe('countdown', () => {
     const f = createConsole()
     powerMode(f)
     typeEntry(f, '1')
-    f.c.engageStart()
-    expect(f.c.displayText.value).toBe('00:00:01')
+    f.c.sequence.engageStart()
+    expect(f.c.display.displayText.value).toBe('00:00:01')
     await vi.advanceTimersByTimeAsync(1000)
-    expect(f.c.displayText.value).toBe('00:00:00')
+    expect(f.c.display.displayText.value).toBe('00:00:00')
     expect(f.journal).toEqual(['switch_2'])
     expect(f.host.calls).toEqual([])
     await vi.advanceTimersByTimeAsync(1000)
     expect(messages(f.c).at(-1)).toBe('TIMER ELAPSED. EXECUTING...')
     expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
-    expect(f.c.displayText.value).toBe('00:00:01')
+    expect(f.c.display.displayText.value).toBe('00:00:01')
     expect(stateOf(f.c)).toBe('Idle')
     expect(vi.getTimerCount()).toBe(0)
   })
@@ -46,16 +46,20 @@ describe('countdown', () => {
     const f = createConsole()
     powerMode(f, 1)
     typeEntry(f, '35')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     f.journal.length = 0
     const beeps: [number, number, string][] = []
     const flashes: [number, string][] = []
     for (let elapsed = 100; elapsed <= 35_000; elapsed += 100) {
       await vi.advanceTimersByTimeAsync(100)
       for (const sound of f.journal.splice(0))
-        beeps.push([elapsed, f.c.remainingSeconds.value, sound])
-      const flash = f.c.flashDouble.value ? 'double' : f.c.flashSingle.value ? 'single' : ''
-      if (flash && elapsed % 1000 === 0) flashes.push([f.c.remainingSeconds.value, flash])
+        beeps.push([elapsed, f.c.sequence.remainingSeconds.value, sound])
+      const flash = f.c.display.flashDouble.value
+        ? 'double'
+        : f.c.display.flashSingle.value
+          ? 'single'
+          : ''
+      if (flash && elapsed % 1000 === 0) flashes.push([f.c.sequence.remainingSeconds.value, flash])
     }
     expect(beeps).toEqual([
       [5000, 30, 'beep'],
@@ -89,7 +93,7 @@ describe('countdown', () => {
       actedAt.push(Date.now() - started)
       return act(action)
     }
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(1000)
     f.journal.length = 0
     // Held still for 4 s: the clock goes on while no timer runs; the due tick fires at 6 s.
@@ -104,11 +108,11 @@ describe('countdown', () => {
     const f = createConsole()
     powerMode(f)
     typeEntry(f, '31')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     f.journal.length = 0
     await vi.advanceTimersByTimeAsync(1000)
     expect(f.journal).toEqual(['beep'])
-    f.c.abortOrSilence()
+    f.c.sequence.abortOrSilence()
     await vi.advanceTimersByTimeAsync(199)
     expect(f.journal).toEqual(['beep', 'switch_2'])
     await vi.advanceTimersByTimeAsync(1)
@@ -122,10 +126,10 @@ describe('countdown', () => {
     const f = createConsole()
     powerMode(f)
     typeEntry(f, entry)
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await settle()
     f.journal.length = 0
-    const atStart = entry === '30' ? f.c.flashDouble.value : f.c.flashSingle.value
+    const atStart = entry === '30' ? f.c.display.flashDouble.value : f.c.display.flashSingle.value
     expect(atStart).toBe(true)
     await vi.advanceTimersByTimeAsync(Number(entry) * 1000 + 500)
     expect(f.journal.filter((s) => s === 'beep')).toHaveLength(beeps)
@@ -134,14 +138,14 @@ describe('countdown', () => {
   it('with beeps off the display still flashes, silently', async () => {
     const f = createConsole()
     powerMode(f)
-    f.c.toggleBeeps()
+    f.c.settings.toggleBeeps()
     typeEntry(f, '31')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     f.journal.length = 0
     await vi.advanceTimersByTimeAsync(1000)
-    expect(f.c.flashDouble.value).toBe(true)
+    expect(f.c.display.flashDouble.value).toBe(true)
     await vi.advanceTimersByTimeAsync(21_000)
-    expect(f.c.flashSingle.value).toBe(true)
+    expect(f.c.display.flashSingle.value).toBe(true)
     await vi.advanceTimersByTimeAsync(10_000)
     expect(f.journal).toEqual([])
   })
@@ -149,14 +153,14 @@ describe('countdown', () => {
   it('in alarm mode: no tick beeps, no double flash, rings 36 s after the start until silenced', async () => {
     const f = createConsole()
     typeEntry(f, '35')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     f.journal.length = 0
     const log = recordLog(f.c)
     let doubleSeen = false
     for (let s = 0; s < 35; s++) {
       await vi.advanceTimersByTimeAsync(1000)
-      doubleSeen ||= f.c.flashDouble.value
-      expect(f.c.flashSingle.value).toBe(false)
+      doubleSeen ||= f.c.display.flashDouble.value
+      expect(f.c.display.flashSingle.value).toBe(false)
     }
     expect(doubleSeen).toBe(false)
     expect(f.journal).toEqual([])
@@ -165,32 +169,35 @@ describe('countdown', () => {
     expect(f.journal).toEqual(['alarm'])
     expect(f.player('alarm').plays).toEqual([{ currentTime: 0.5, volume: 1 }])
     expect(log).toEqual(['ALARM TRIGGERED!'])
-    expect([f.c.displayText.value, f.c.flashSingle.value]).toEqual(['00:00:00', true])
+    expect([f.c.display.displayText.value, f.c.display.flashSingle.value]).toEqual([
+      '00:00:00',
+      true,
+    ])
     // The timer keeps firing while ringing, and nothing more happens.
     await vi.advanceTimersByTimeAsync(5000)
     expect(f.journal).toEqual(['alarm'])
     expect(vi.getTimerCount()).toBe(1)
-    f.c.abortOrSilence()
+    f.c.sequence.abortOrSilence()
     expect(log).toEqual(['ALARM TRIGGERED!', 'ALARM SILENCED.'])
     expect(stateOf(f.c)).toBe('Idle')
     expect(f.player('alarm').pauses).toBe(1)
     expect(f.player('alarm').currentTime).toBe(0)
-    expect([f.c.flashSingle.value, vi.getTimerCount()]).toEqual([false, 0])
+    expect([f.c.display.flashSingle.value, vi.getTimerCount()]).toEqual([false, 0])
   })
 
   it('while ringing, ENT, ENGAGE START and P only sound', async () => {
     const f = createConsole()
     typeEntry(f, '1')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     await vi.advanceTimersByTimeAsync(2000)
     expect(stateOf(f.c)).toBe('Ringing')
-    const log = [...f.c.eventLog.value]
+    const log = [...f.c.log.eventLog.value]
     f.journal.length = 0
-    f.c.pressEnter()
-    f.c.engageStart()
-    f.c.togglePause()
+    f.c.keypad.pressEnter()
+    f.c.sequence.engageStart()
+    f.c.sequence.togglePause()
     expect(f.journal).toEqual(['click', 'switch_2', 'switch_2'])
-    expect(f.c.eventLog.value).toEqual(log)
+    expect(f.c.log.eventLog.value).toEqual(log)
     expect(stateOf(f.c)).toBe('Ringing')
   })
 
@@ -200,48 +207,48 @@ describe('countdown', () => {
     const refusal = new DOMException('denied', 'NotAllowedError')
     f.player('alarm').refuse(refusal)
     typeEntry(f, '1')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     await vi.advanceTimersByTimeAsync(2000)
     expect(error).toHaveBeenCalledWith('Alarm baslatma hatasi:', refusal)
-    expect([stateOf(f.c), f.c.flashSingle.value]).toEqual(['Ringing', true])
-    f.c.abortOrSilence()
+    expect([stateOf(f.c), f.c.display.flashSingle.value]).toEqual(['Ringing', true])
+    f.c.sequence.abortOrSilence()
     expect(messages(f.c).at(-1)).toBe('ALARM SILENCED.')
   })
 
   it('pause discards the part second; resume ticks a full second later', async () => {
     const f = createConsole()
     typeEntry(f, '8')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(3000)
-    expect(f.c.displayText.value).toBe('00:00:05')
+    expect(f.c.display.displayText.value).toBe('00:00:05')
     await vi.advanceTimersByTimeAsync(600)
-    f.c.togglePause()
+    f.c.sequence.togglePause()
     expect(stateOf(f.c)).toBe('Paused')
     expect(vi.getTimerCount()).toBe(0)
     expect(messages(f.c).at(-1)).toBe('SEQUENCE HALTED.')
     await vi.advanceTimersByTimeAsync(10_000)
-    expect(f.c.displayText.value).toBe('00:00:05')
-    f.c.togglePause()
+    expect(f.c.display.displayText.value).toBe('00:00:05')
+    f.c.sequence.togglePause()
     expect(messages(f.c).at(-1)).toBe('SEQUENCE RESUMED.')
     await vi.advanceTimersByTimeAsync(999)
-    expect(f.c.remainingSeconds.value).toBe(5)
+    expect(f.c.sequence.remainingSeconds.value).toBe(5)
     await vi.advanceTimersByTimeAsync(1)
-    expect(f.c.remainingSeconds.value).toBe(4)
+    expect(f.c.sequence.remainingSeconds.value).toBe(4)
   })
 
   it('a paused power sequence does not flash, and ENT or ENGAGE START resume it', async () => {
     const f = createConsole()
     powerMode(f)
     typeEntry(f, '7')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(2000)
-    expect(f.c.flashSingle.value).toBe(true)
-    f.c.togglePause()
-    expect(f.c.flashSingle.value).toBe(false)
-    f.c.pressEnter()
+    expect(f.c.display.flashSingle.value).toBe(true)
+    f.c.sequence.togglePause()
+    expect(f.c.display.flashSingle.value).toBe(false)
+    f.c.keypad.pressEnter()
     expect([stateOf(f.c), messages(f.c).at(-1)]).toEqual(['Running', 'SEQUENCE RESUMED.'])
-    f.c.togglePause()
-    f.c.engageStart()
+    f.c.sequence.togglePause()
+    f.c.sequence.engageStart()
     expect([stateOf(f.c), messages(f.c).at(-1)]).toEqual(['Running', 'SEQUENCE RESUMED.'])
   })
 
@@ -249,13 +256,13 @@ describe('countdown', () => {
     const f = createConsole()
     powerMode(f)
     typeEntry(f, '2')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(2500)
-    expect(f.c.displayText.value).toBe('00:00:00')
-    f.c.togglePause()
+    expect(f.c.display.displayText.value).toBe('00:00:00')
+    f.c.sequence.togglePause()
     await vi.advanceTimersByTimeAsync(5000)
     expect(f.host.calls).toEqual([])
-    f.c.togglePause()
+    f.c.sequence.togglePause()
     await vi.advanceTimersByTimeAsync(1000)
     expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
   })
@@ -267,25 +274,25 @@ describe('countdown', () => {
   ])('abort in %s', async (_state, steps, lines) => {
     const f = createConsole()
     typeEntry(f, '45')
-    if (steps >= 1) f.c.engageStart()
+    if (steps >= 1) f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(3000)
-    if (steps >= 2) f.c.togglePause()
+    if (steps >= 2) f.c.sequence.togglePause()
     const log = recordLog(f.c)
     f.journal.length = 0
-    f.c.abortOrSilence()
+    f.c.sequence.abortOrSilence()
     expect(log).toEqual(lines)
     expect(f.journal).toEqual(['switch_2'])
     expect(stateOf(f.c)).toBe('Idle')
-    expect([f.c.remainingSeconds.value, vi.getTimerCount()]).toEqual([0, 0])
-    expect([f.c.flashDouble.value, f.c.flashSingle.value]).toEqual([false, false])
-    expect(f.c.displayText.value).toBe('00:00:45')
+    expect([f.c.sequence.remainingSeconds.value, vi.getTimerCount()]).toEqual([0, 0])
+    expect([f.c.display.flashDouble.value, f.c.display.flashSingle.value]).toEqual([false, false])
+    expect(f.c.display.displayText.value).toBe('00:00:45')
   })
 
   it('refuses an empty or zero entry silently, but with the cue', () => {
     const f = createConsole()
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     typeEntry(f, '000')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     expect(f.journal).toEqual(['click'])
     expect(messages(f.c)).toEqual(['SYSTEM INITIALIZED...', 'READY FOR INPUT.'])
     expect(stateOf(f.c)).toBe('Idle')
@@ -294,14 +301,14 @@ describe('countdown', () => {
   it('a second start is ignored and one timer runs', async () => {
     const f = createConsole()
     typeEntry(f, '20')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     const log = recordLog(f.c)
-    f.c.engageStart()
-    f.c.pressEnter()
+    f.c.sequence.engageStart()
+    f.c.keypad.pressEnter()
     expect(log).toEqual([])
     expect(vi.getTimerCount()).toBe(1)
     await vi.advanceTimersByTimeAsync(3000)
-    expect(f.c.remainingSeconds.value).toBe(17)
+    expect(f.c.sequence.remainingSeconds.value).toBe(17)
   })
 
   it('logs the start lines and leaves the buffer for the next run', async () => {
@@ -309,14 +316,14 @@ describe('countdown', () => {
     powerMode(f, 2)
     typeEntry(f, '2')
     const log = recordLog(f.c)
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(3000)
     expect(log).toEqual([
       'COUNTDOWN COMMENCED: 00:00:02',
       'ARMED FOR: SLEEP',
       'TIMER ELAPSED. EXECUTING...',
     ])
-    expect(f.c.entryBuffer.value).toBe('2')
+    expect(f.c.keypad.entryBuffer.value).toBe('2')
     expect(f.host.calls).toEqual([['executeAction', 'sleep']])
   })
 
@@ -326,7 +333,7 @@ describe('countdown', () => {
     powerMode(f)
     f.host.fail('executeAction', 'Failed to execute command: No such file or directory')
     typeEntry(f, '1')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await settle()
     const log = recordLog(f.c)
     await vi.advanceTimersByTimeAsync(2000)
@@ -336,7 +343,7 @@ describe('countdown', () => {
       'Failed to execute command: No such file or directory',
     )
     expect(stateOf(f.c)).toBe('Idle')
-    expect(f.c.displayText.value).toBe('00:00:01')
+    expect(f.c.display.displayText.value).toBe('00:00:01')
     await vi.advanceTimersByTimeAsync(5000)
     expect(f.host.calls).toHaveLength(1)
   })
@@ -364,7 +371,7 @@ describe('countdown', () => {
         })
       }
       typeEntry(f, '1')
-      f.c.engageStart()
+      f.c.sequence.engageStart()
       await settle()
       await vi.advanceTimersByTimeAsync(2000)
       const log = recordLog(f.c)
@@ -378,10 +385,10 @@ describe('countdown', () => {
 
   it('plays each cue before testing its guard', () => {
     const f = createConsole()
-    f.c.togglePause()
-    f.c.abortOrSilence()
-    f.c.engageStart()
-    f.c.pressEnter()
+    f.c.sequence.togglePause()
+    f.c.sequence.abortOrSilence()
+    f.c.sequence.engageStart()
+    f.c.keypad.pressEnter()
     expect(f.journal).toEqual(['switch_2', 'switch_2', 'switch_2', 'click'])
     expect(messages(f.c)).toHaveLength(2)
   })
@@ -389,9 +396,9 @@ describe('countdown', () => {
   it('starts the largest entry as 100:40:39', () => {
     const f = createConsole()
     typeEntry(f, '999999')
-    f.c.engageStart()
-    expect(f.c.remainingSeconds.value).toBe(362439)
-    expect(f.c.displayText.value).toBe('100:40:39')
+    f.c.sequence.engageStart()
+    expect(f.c.sequence.remainingSeconds.value).toBe(362439)
+    expect(f.c.display.displayText.value).toBe('100:40:39')
   })
 })
 
@@ -419,13 +426,13 @@ describe('asking the system before arming a power action', () => {
     await settle()
     typeEntry(f, '5')
     const log = recordLog(f.c)
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     expect(stateOf(f.c)).toBe(state)
     await settle()
     expect(f.host.asked).toEqual(['restart'])
     expect(log).toEqual(lines)
     await vi.advanceTimersByTimeAsync(1000)
-    expect(f.c.displayText.value).toBe(state === 'Running' ? '00:00:04' : '00:00:05')
+    expect(f.c.display.displayText.value).toBe(state === 'Running' ? '00:00:04' : '00:00:05')
     await vi.advanceTimersByTimeAsync(6000)
     expect(f.host.calls).toEqual(state === 'Running' ? [['executeAction', 'restart']] : [])
   })
@@ -442,10 +449,10 @@ describe('asking the system before arming a power action', () => {
     powerMode(f)
     typeEntry(f, '5')
     const log = recordLog(f.c)
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     expect(stateOf(f.c)).toBe('Running')
     await vi.advanceTimersByTimeAsync(1499)
-    expect(f.c.displayText.value).toBe('00:00:04')
+    expect(f.c.display.displayText.value).toBe('00:00:04')
     await vi.advanceTimersByTimeAsync(1)
     expect(log).toEqual(['COUNTDOWN COMMENCED: 00:00:05', 'ARMED FOR: SHUTDOWN', ...lines])
     expect(f.host.asked).toEqual(['shutdown'])
@@ -468,23 +475,23 @@ describe('asking the system before arming a power action', () => {
     }
     // START, the knob turned, a preset and START again: the first START armed, the rest find the
     // console armed.
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(300)
-    f.c.cycleMode()
-    f.c.loadPreset(15)
-    f.c.engageStart()
+    f.c.modes.cycleMode()
+    f.c.keypad.loadPreset(15)
+    f.c.sequence.engageStart()
     // P and P again, 1 s apart, still before the answer: paused for that second.
     await vi.advanceTimersByTimeAsync(300)
-    f.c.togglePause()
+    f.c.sequence.togglePause()
     expect(stateOf(f.c)).toBe('Paused')
     await vi.advanceTimersByTimeAsync(1000)
-    f.c.togglePause()
+    f.c.sequence.togglePause()
     await vi.advanceTimersByTimeAsync(10_000)
     expect(messages(f.c).filter((line) => line.startsWith('ARMED FOR'))).toEqual([
       'ARMED FOR: SHUTDOWN',
     ])
-    expect(f.c.currentMode.value).toBe('shutdown')
-    expect(f.c.entryBuffer.value).toBe('3')
+    expect(f.c.modes.currentMode.value).toBe('shutdown')
+    expect(f.c.keypad.entryBuffer.value).toBe('3')
     // Three seconds and the acting tick from the press, plus the second paused and the part of a
     // second elapsed at P, which a pause drops as always.
     expect(actedAt).toHaveLength(1)
@@ -496,8 +503,8 @@ describe('asking the system before arming a power action', () => {
     f.host.state.permission = 'no'
     powerMode(f)
     typeEntry(f, '5')
-    f.c.engageStart()
-    f.c.abortOrSilence()
+    f.c.sequence.engageStart()
+    f.c.sequence.abortOrSilence()
     const log = recordLog(f.c)
     await vi.advanceTimersByTimeAsync(10_000)
     expect(log).toEqual([])
@@ -508,11 +515,11 @@ describe('asking the system before arming a power action', () => {
     const f = createConsole({ hostReplyMs: 4000, away: true })
     powerMode(f)
     typeEntry(f, '32')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(1999)
     expect(f.journal).toEqual(['switch_2'])
     await vi.advanceTimersByTimeAsync(1)
-    expect(f.c.remainingSeconds.value).toBe(30)
+    expect(f.c.sequence.remainingSeconds.value).toBe(30)
     expect(f.host.calls).toEqual([['warnPowerAction', 'shutdown', 30]])
     await vi.advanceTimersByTimeAsync(2500)
     expect(f.journal).toEqual(['switch_2', 'beep', 'beep'])
@@ -524,14 +531,14 @@ describe('asking the system before arming a power action', () => {
     powerMode(f)
     await vi.advanceTimersByTimeAsync(300 + PERMISSION_FRESH_MS)
     typeEntry(f, '5')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     expect(stateOf(f.c)).toBe('Running')
     await vi.advanceTimersByTimeAsync(300)
     expect(f.host.asked).toEqual(['shutdown', 'shutdown'])
     expect(messages(f.c).at(-1)).toBe('DENIED: SHUTDOWN NOT PERMITTED HERE.')
     expect(stateOf(f.c)).toBe('Idle')
     // Fresh again: the next START is refused at once, and asks nothing.
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     expect(stateOf(f.c)).toBe('Idle')
     expect(f.host.asked).toHaveLength(2)
   })
@@ -542,17 +549,17 @@ describe('asking the system before arming a power action', () => {
     f.host.fail('powerPermission', 'unknown command `power_permission`')
     powerMode(f)
     typeEntry(f, '9')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await settle()
     expect(stateOf(f.c)).toBe('Running')
     expect(warn.mock.calls).toEqual([
       ['Power permission check failed:', 'unknown command `power_permission`'],
     ])
-    f.c.togglePause()
-    f.c.togglePause()
-    f.c.abortOrSilence()
-    f.c.setMode(3)
-    f.c.engageStart()
+    f.c.sequence.togglePause()
+    f.c.sequence.togglePause()
+    f.c.sequence.abortOrSilence()
+    f.c.modes.setMode(3)
+    f.c.sequence.engageStart()
     expect(stateOf(f.c)).toBe('Running')
     expect(f.host.asked).toEqual(['shutdown'])
   })

@@ -8,10 +8,7 @@ function mountRow() {
   const displayText = ref('00:16:40')
   const displayReadout = ref('16 minutes, 40 seconds remaining.')
   const console = {
-    displayText,
-    displayReadout,
-    flashDouble: ref(false),
-    flashSingle: ref(false),
+    display: { displayText, displayReadout, flashDouble: ref(false), flashSingle: ref(false) },
   } as unknown as ConsoleController
   const root = new FakeElement('div')
   let renders = 0

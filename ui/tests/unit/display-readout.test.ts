@@ -52,13 +52,13 @@ describe('display readout', () => {
     const f = createConsole()
     typeEntry(f, '5')
     await vi.advanceTimersByTimeAsync(2000)
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(0)
-    expect(f.c.displayReadout.value).toBe('5 seconds remaining. Alarm mode. Counting down.')
+    expect(f.c.display.displayReadout.value).toBe('5 seconds remaining. Alarm mode. Counting down.')
     const seen: string[] = []
     for (let second = 0; second < 3; second += 1) {
       await vi.advanceTimersByTimeAsync(1000)
-      seen.push(f.c.displayReadout.value)
+      seen.push(f.c.display.displayReadout.value)
     }
     expect(seen.map((text) => text.split('.')[0])).toEqual([
       '4 seconds remaining',
@@ -73,14 +73,14 @@ describe('display readout', () => {
     const started = Date.now()
     // Digits typed fast: 1, 2, 3 within 300 ms.
     for (const digit of '123') {
-      f.c.pressDigit(digit)
+      f.c.keypad.pressDigit(digit)
       await vi.advanceTimersByTimeAsync(100)
     }
-    let last = f.c.displayReadout.value
+    let last = f.c.display.displayReadout.value
     for (let ms = 0; ms < 3000; ms += 10) {
-      if (f.c.displayReadout.value !== last) {
+      if (f.c.display.displayReadout.value !== last) {
         writes.push(Date.now() - started)
-        last = f.c.displayReadout.value
+        last = f.c.display.displayReadout.value
       }
       await vi.advanceTimersByTimeAsync(10)
     }
@@ -93,16 +93,16 @@ describe('display readout', () => {
     const f = createConsole()
     typeEntry(f, '9')
     await vi.advanceTimersByTimeAsync(1000)
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(0)
     f.presence.set(false, false)
-    const hidden = f.c.displayReadout.value
+    const hidden = f.c.display.displayReadout.value
     await vi.advanceTimersByTimeAsync(4000)
-    expect(f.c.displayReadout.value).toBe(hidden)
+    expect(f.c.display.displayReadout.value).toBe(hidden)
     // Only the tick timer is left to run while hidden.
     expect(vi.getTimerCount()).toBe(1)
     f.presence.set(true, false)
     await vi.advanceTimersByTimeAsync(0)
-    expect(f.c.displayReadout.value).toBe('5 seconds remaining. Alarm mode. Counting down.')
+    expect(f.c.display.displayReadout.value).toBe('5 seconds remaining. Alarm mode. Counting down.')
   })
 })

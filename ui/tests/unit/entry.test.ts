@@ -31,8 +31,8 @@ describe('entry buffer', () => {
     const f = createConsole()
     const shown: string[] = []
     for (const d of '1234567') {
-      f.c.pressDigit(d)
-      shown.push(f.c.displayText.value)
+      f.c.keypad.pressDigit(d)
+      shown.push(f.c.display.displayText.value)
     }
     expect(shown).toEqual([
       '00:00:01',
@@ -50,17 +50,17 @@ describe('entry buffer', () => {
   it('keeps leading zeros and starts from them', () => {
     const f = createConsole()
     typeEntry(f, '005')
-    expect(f.c.entryBuffer.value).toBe('005')
-    f.c.pressEnter()
-    expect(f.c.remainingSeconds.value).toBe(5)
+    expect(f.c.keypad.entryBuffer.value).toBe('005')
+    f.c.keypad.pressEnter()
+    expect(f.c.sequence.remainingSeconds.value).toBe(5)
   })
 
   it('clears with a log line, also when already empty', () => {
     const f = createConsole()
-    f.c.clearEntry()
+    f.c.keypad.clearEntry()
     typeEntry(f, '42')
-    f.c.clearEntry()
-    expect(f.c.entryBuffer.value).toBe('')
+    f.c.keypad.clearEntry()
+    expect(f.c.keypad.entryBuffer.value).toBe('')
     expect(messages(f.c).slice(-2)).toEqual(['BUFFER CLEARED.', 'BUFFER CLEARED.'])
     expect(f.journal).toEqual(['click'])
   })
@@ -72,42 +72,42 @@ describe('entry buffer', () => {
   ])('preset %i MIN loads %s without starting', (minutes, buffer, display) => {
     const f = createConsole()
     typeEntry(f, '7')
-    f.c.loadPreset(minutes)
-    expect(f.c.entryBuffer.value).toBe(buffer)
-    expect(f.c.displayText.value).toBe(display)
-    expect(f.c.sequenceActive.value).toBe(false)
+    f.c.keypad.loadPreset(minutes)
+    expect(f.c.keypad.entryBuffer.value).toBe(buffer)
+    expect(f.c.display.displayText.value).toBe(display)
+    expect(f.c.sequence.sequenceActive.value).toBe(false)
     expect(messages(f.c).at(-1)).toBe(`PRESET LOADED: ${minutes} MIN`)
     expect(f.journal).toEqual(['switch_2'])
   })
 
   it('a 60 MIN preset starts a one-hour countdown', () => {
     const f = createConsole()
-    f.c.loadPreset(60)
-    f.c.engageStart()
+    f.c.keypad.loadPreset(60)
+    f.c.sequence.engageStart()
     expect(messages(f.c).slice(-2)).toEqual(['COUNTDOWN COMMENCED: 01:00:00', 'ARMED FOR: ALARM'])
   })
 
   it('refuses digits, clear and presets while a sequence is armed, with their cues only', () => {
     const f = createConsole()
     typeEntry(f, '45')
-    f.c.pressEnter()
-    const before = [...f.c.eventLog.value]
+    f.c.keypad.pressEnter()
+    const before = [...f.c.log.eventLog.value]
     f.journal.length = 0
-    f.c.pressDigit('9')
-    f.c.clearEntry()
-    f.c.loadPreset(30)
-    expect(f.c.entryBuffer.value).toBe('45')
-    expect(f.c.displayText.value).toBe('00:00:45')
-    expect(f.c.eventLog.value).toEqual(before)
+    f.c.keypad.pressDigit('9')
+    f.c.keypad.clearEntry()
+    f.c.keypad.loadPreset(30)
+    expect(f.c.keypad.entryBuffer.value).toBe('45')
+    expect(f.c.display.displayText.value).toBe('00:00:45')
+    expect(f.c.log.eventLog.value).toEqual(before)
     expect(f.journal).toEqual(['click', 'click', 'switch_2'])
   })
 
   it('shows the normalised countdown once a buffer with a field above 59 starts', () => {
     const f = createConsole()
     typeEntry(f, '009999')
-    expect(f.c.displayText.value).toBe('00:99:99')
-    f.c.engageStart()
-    expect(f.c.displayText.value).toBe('01:40:39')
+    expect(f.c.display.displayText.value).toBe('00:99:99')
+    f.c.sequence.engageStart()
+    expect(f.c.display.displayText.value).toBe('01:40:39')
     expect(messages(f.c).at(-2)).toBe('COUNTDOWN COMMENCED: 01:40:39')
   })
 })

@@ -7,7 +7,10 @@ afterEach(() => vi.useRealTimers())
 
 describe('event log', () => {
   it('starts with the two untimestamped lines', () => {
-    expect(createConsole().c.eventLog.value).toEqual(['SYSTEM INITIALIZED...', 'READY FOR INPUT.'])
+    expect(createConsole().c.log.eventLog.value).toEqual([
+      'SYSTEM INITIALIZED...',
+      'READY FOR INPUT.',
+    ])
   })
 
   it('keeps the last five lines, oldest first', () => {
@@ -34,15 +37,15 @@ describe('event log', () => {
   ])('stamps local 24-hour time: %s', (time, line) => {
     vi.setSystemTime(time)
     const { c } = createConsole()
-    c.clearEntry()
-    expect(c.eventLog.value.at(-1)).toBe(line)
+    c.keypad.clearEntry()
+    expect(c.log.eventLog.value.at(-1)).toBe(line)
   })
 
   it('a start writes two lines at once', () => {
     const f = createConsole()
-    f.c.pressDigit('5')
-    f.c.pressEnter()
-    expect(f.c.eventLog.value.slice(-2).map((l) => l.slice(11))).toEqual([
+    f.c.keypad.pressDigit('5')
+    f.c.keypad.pressEnter()
+    expect(f.c.log.eventLog.value.slice(-2).map((l) => l.slice(11))).toEqual([
       'COUNTDOWN COMMENCED: 00:00:05',
       'ARMED FOR: ALARM',
     ])

@@ -326,13 +326,13 @@ export function createConsole(
 
 /** Types the digits, then clears the journal so a test sees only what follows. */
 export function typeEntry(fixture: ConsoleFixture, digits: string): void {
-  for (const digit of digits) fixture.c.pressDigit(digit)
+  for (const digit of digits) fixture.c.keypad.pressDigit(digit)
   fixture.journal.length = 0
 }
 
 /** The log lines without their time stamps. */
 export const messages = (c: ConsoleController): string[] =>
-  c.eventLog.value.map((line) => line.replace(/^\[\d\d:\d\d:\d\d\] /, ''))
+  c.log.eventLog.value.map((line) => line.replace(/^\[\d\d:\d\d:\d\d\] /, ''))
 
 export const silenceConsole = () => ({
   error: vi.spyOn(console, 'error').mockImplementation(() => undefined),
@@ -349,7 +349,7 @@ export async function settle(): Promise<void> {
 export function recordLog(c: ConsoleController): string[] {
   const lines: string[] = []
   watch(
-    c.eventLog,
+    c.log.eventLog,
     (log) => lines.push((log[log.length - 1] ?? '').replace(/^\[\d\d:\d\d:\d\d\] /, '')),
     { flush: 'sync' },
   )

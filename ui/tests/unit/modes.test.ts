@@ -8,7 +8,7 @@ describe('mode knob', () => {
   type Step = ['cycle'] | ['set', number]
   const cycle: Step = ['cycle']
   const turn = (f: ReturnType<typeof createConsole>, step: Step) =>
-    step[0] === 'cycle' ? f.c.cycleMode() : f.c.setMode(step[1])
+    step[0] === 'cycle' ? f.c.modes.cycleMode() : f.c.modes.setMode(step[1])
   // Each row first turns the knob to its starting angle and mode, then takes one step.
   it.each<[Step[], number, number, Step, number, string]>([
     [[], 180, 3, cycle, 315, 'MODE CHANGED: SHUTDOWN'],
@@ -24,10 +24,10 @@ describe('mode knob', () => {
     (before, from, mode, step, to, line) => {
       const f = createConsole()
       before.forEach((earlier) => turn(f, earlier))
-      expect([f.c.knobAngle.value, f.c.modeIndex.value]).toEqual([from, mode])
+      expect([f.c.modes.knobAngle.value, f.c.modes.modeIndex.value]).toEqual([from, mode])
       f.journal.length = 0
       turn(f, step)
-      expect(f.c.knobAngle.value).toBe(to)
+      expect(f.c.modes.knobAngle.value).toBe(to)
       expect(messages(f.c).at(-1)).toBe(line)
       expect(f.journal).toEqual(['switch'])
     },
@@ -35,18 +35,18 @@ describe('mode knob', () => {
 
   it('starts in alarm mode and comes back to it after four cycles, a full turn on', () => {
     const f = createConsole()
-    expect([f.c.currentMode.value, f.c.isAlarmMode.value, f.c.knobAngle.value]).toEqual([
-      'alarm',
-      true,
-      180,
-    ])
+    expect([
+      f.c.modes.currentMode.value,
+      f.c.modes.isAlarmMode.value,
+      f.c.modes.knobAngle.value,
+    ]).toEqual(['alarm', true, 180])
     const modes: string[] = []
     for (let i = 0; i < 4; i++) {
-      f.c.cycleMode()
-      modes.push(f.c.currentMode.value)
+      f.c.modes.cycleMode()
+      modes.push(f.c.modes.currentMode.value)
     }
     expect(modes).toEqual(['shutdown', 'restart', 'sleep', 'alarm'])
-    expect(f.c.knobAngle.value).toBe(540)
+    expect(f.c.modes.knobAngle.value).toBe(540)
     expect(messages(f.c).slice(1)).toEqual([
       'MODE CHANGED: SHUTDOWN',
       'MODE CHANGED: RESTART',
@@ -57,30 +57,30 @@ describe('mode knob', () => {
 
   it('turns by at most half a turn, however far the angle has run', () => {
     const f = createConsole()
-    let previous = f.c.knobAngle.value
+    let previous = f.c.modes.knobAngle.value
     for (let i = 0; i < 400; i++) {
-      if (i % 3 === 0) f.c.setMode((i * 7) % 4)
-      else f.c.cycleMode()
-      const turn = f.c.knobAngle.value - previous
+      if (i % 3 === 0) f.c.modes.setMode((i * 7) % 4)
+      else f.c.modes.cycleMode()
+      const turn = f.c.modes.knobAngle.value - previous
       expect(turn).toBeGreaterThanOrEqual(-180)
       expect(turn).toBeLessThanOrEqual(179)
-      const marker = f.c.modeIndex.value === 3 ? 180 : (f.c.modeIndex.value - 1) * 45
-      expect((((f.c.knobAngle.value - marker) % 360) + 360) % 360).toBe(0)
-      previous = f.c.knobAngle.value
+      const marker = f.c.modes.modeIndex.value === 3 ? 180 : (f.c.modes.modeIndex.value - 1) * 45
+      expect((((f.c.modes.knobAngle.value - marker) % 360) + 360) % 360).toBe(0)
+      previous = f.c.modes.knobAngle.value
     }
-    expect(Math.abs(f.c.knobAngle.value)).toBeGreaterThan(3600)
+    expect(Math.abs(f.c.modes.knobAngle.value)).toBeGreaterThan(3600)
   })
 
   it('is locked while a sequence is armed: the cue plays, nothing else', () => {
     const f = createConsole()
     typeEntry(f, '10')
-    f.c.engageStart()
-    const log = [...f.c.eventLog.value]
+    f.c.sequence.engageStart()
+    const log = [...f.c.log.eventLog.value]
     f.journal.length = 0
-    f.c.cycleMode()
-    f.c.setMode(0)
-    expect([f.c.modeIndex.value, f.c.knobAngle.value]).toEqual([3, 180])
-    expect(f.c.eventLog.value).toEqual(log)
+    f.c.modes.cycleMode()
+    f.c.modes.setMode(0)
+    expect([f.c.modes.modeIndex.value, f.c.modes.knobAngle.value]).toEqual([3, 180])
+    expect(f.c.log.eventLog.value).toEqual(log)
     expect(f.journal).toEqual(['switch', 'switch'])
   })
 })

@@ -12,13 +12,13 @@ const MODES = { shutdown: 0, restart: 1, sleep: 2, alarm: 3 } as const
 /** A 35 s countdown in the mode, run up to its 30-second warning. */
 async function atWarning(mode: keyof typeof MODES, window: { visible: boolean; focused: boolean }) {
   const f = createConsole()
-  f.c.setMode(MODES[mode])
+  f.c.modes.setMode(MODES[mode])
   typeEntry(f, '35')
-  f.c.engageStart()
+  f.c.sequence.engageStart()
   await settle()
   f.presence.set(window.visible, window.focused)
   await vi.advanceTimersByTimeAsync(5000)
-  expect(f.c.remainingSeconds.value).toBe(30)
+  expect(f.c.sequence.remainingSeconds.value).toBe(30)
   return f
 }
 
@@ -49,20 +49,20 @@ describe('power warning on the desktop', () => {
    */
   async function runSteps(mode: keyof typeof MODES, steps: [number, Step][]) {
     const f = createConsole()
-    f.c.setMode(MODES[mode])
+    f.c.modes.setMode(MODES[mode])
     typeEntry(f, '35')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await settle()
     for (const [at, step] of steps) {
-      while (f.c.remainingSeconds.value > at) await vi.advanceTimersByTimeAsync(1000)
+      while (f.c.sequence.remainingSeconds.value > at) await vi.advanceTimersByTimeAsync(1000)
       if (step === 'hide') f.presence.set(false, false)
       else if (step === 'blur') f.presence.set(true, false)
       else if (step === 'back') f.presence.set(true, true)
       else if (step === 'close') f.host.answerWarning('dismissed')
-      else f.c.togglePause()
+      else f.c.sequence.togglePause()
       await vi.advanceTimersByTimeAsync(0)
     }
-    while (f.c.remainingSeconds.value > 1) await vi.advanceTimersByTimeAsync(1000)
+    while (f.c.sequence.remainingSeconds.value > 1) await vi.advanceTimersByTimeAsync(1000)
     return f
   }
 
@@ -179,7 +179,7 @@ describe('power warning on the desktop', () => {
     await vi.advanceTimersByTimeAsync(0)
     expect(messages(f.c).at(-1)).toBe('OPERATION ABORTED.')
     expect(f.journal).toEqual(['switch_2'])
-    expect(f.c.sequenceActive.value).toBe(false)
+    expect(f.c.sequence.sequenceActive.value).toBe(false)
     await vi.advanceTimersByTimeAsync(40_000)
     expect(f.host.calls.map(([name]) => name)).not.toContain('executeAction')
     // The desktop took its notification away itself: nothing to withdraw.
@@ -195,8 +195,8 @@ describe('power warning on the desktop', () => {
   })
 
   const withdrawals = [
-    { what: 'pause', act: (f: ReturnType<typeof createConsole>) => f.c.togglePause() },
-    { what: 'abort', act: (f: ReturnType<typeof createConsole>) => f.c.abortOrSilence() },
+    { what: 'pause', act: (f: ReturnType<typeof createConsole>) => f.c.sequence.togglePause() },
+    { what: 'abort', act: (f: ReturnType<typeof createConsole>) => f.c.sequence.abortOrSilence() },
     {
       what: 'window shown and focused',
       act: (f: ReturnType<typeof createConsole>) => f.presence.set(true, true),
@@ -230,9 +230,9 @@ describe('power warning on the desktop', () => {
     const { warn } = silenceConsole()
     const f = createConsole({ away: true })
     f.host.fail('warnPowerAction', 'org.freedesktop.DBus.Error.ServiceUnknown')
-    f.c.setMode(MODES.shutdown)
+    f.c.modes.setMode(MODES.shutdown)
     typeEntry(f, '31')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(4500)
     const refused = warnings(f).length
     expect(refused).toBeGreaterThanOrEqual(3)
@@ -252,9 +252,9 @@ describe('power warning on the desktop', () => {
     const { warn, error } = silenceConsole()
     const f = createConsole()
     f.host.fail('warnPowerAction', 'org.freedesktop.DBus.Error.ServiceUnknown')
-    f.c.setMode(MODES.shutdown)
+    f.c.modes.setMode(MODES.shutdown)
     typeEntry(f, '31')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     f.presence.set(false, false)
     await vi.advanceTimersByTimeAsync(32_000)
     expect(warn.mock.calls).toEqual([

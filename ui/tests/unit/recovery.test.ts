@@ -52,14 +52,14 @@ const HOUR_MS = 3600_000
 describe('recovery after the page is loaded again', () => {
   it('a running power countdown acts at the planned moment, as if nothing had happened', async () => {
     const { first, second } = await armedThenReloaded(async (f) => {
-      f.c.setMode(0)
+      f.c.modes.setMode(0)
       typeEntry(f, '10')
-      f.c.engageStart()
+      f.c.sequence.engageStart()
       await vi.advanceTimersByTimeAsync(3400) // 00:00:07 shown, 400 ms into the second
-      void f.c.toggleAlwaysOnTop() // the record written mid-second, its next tick 600 ms away
+      void f.c.window.toggleAlwaysOnTop() // the record written mid-second, its next tick 600 ms away
     }, 1300) // back at 4.7 s
-    expect(second.c.currentMode.value).toBe('shutdown')
-    expect(second.c.displayText.value).toBe('00:00:06')
+    expect(second.c.modes.currentMode.value).toBe('shutdown')
+    expect(second.c.display.displayText.value).toBe('00:00:06')
     expect(messages(second.c).slice(-2)).toEqual([
       'SEQUENCE RECOVERED: 00:00:06',
       'ARMED FOR: SHUTDOWN',
@@ -70,14 +70,14 @@ describe('recovery after the page is loaded again', () => {
     await vi.advanceTimersByTimeAsync(1)
     expect(second.host.calls).toEqual([['executeAction', 'shutdown']])
     expect(first.host.calls).toEqual([['setAlwaysOnTop', true]])
-    expect(second.c.entryBuffer.value).toBe('10')
+    expect(second.c.keypad.entryBuffer.value).toBe('10')
   })
 
   it('a countdown whose zero passed while the page was gone acts at once', async () => {
     const { second } = await armedThenReloaded(async (f) => {
-      f.c.setMode(1)
+      f.c.modes.setMode(1)
       typeEntry(f, '2')
-      f.c.engageStart()
+      f.c.sequence.engageStart()
       await settle()
     }, 5000)
     await vi.advanceTimersByTimeAsync(0)
@@ -87,56 +87,56 @@ describe('recovery after the page is loaded again', () => {
   it('an alarm that was ringing rings again', async () => {
     const { second } = await armedThenReloaded(async (f) => {
       typeEntry(f, '1')
-      f.c.engageStart()
+      f.c.sequence.engageStart()
       await vi.advanceTimersByTimeAsync(2000)
-      expect(f.c.alarmRinging.value).toBe(true)
+      expect(f.c.sequence.alarmRinging.value).toBe(true)
     }, 500)
     await vi.advanceTimersByTimeAsync(0)
-    expect(second.c.alarmRinging.value).toBe(true)
+    expect(second.c.sequence.alarmRinging.value).toBe(true)
     expect(messages(second.c).at(-1)).toBe('ALARM TRIGGERED!')
   })
 
   it('a paused countdown stays paused with the seconds it had, however long the page was gone', async () => {
     const { second } = await armedThenReloaded(async (f) => {
-      f.c.setMode(2)
+      f.c.modes.setMode(2)
       typeEntry(f, '45')
-      f.c.engageStart()
+      f.c.sequence.engageStart()
       await vi.advanceTimersByTimeAsync(5000)
-      f.c.togglePause()
+      f.c.sequence.togglePause()
     }, 60000)
-    expect(second.c.sequencePaused.value).toBe(true)
-    expect(second.c.displayText.value).toBe('00:00:40')
+    expect(second.c.sequence.sequencePaused.value).toBe(true)
+    expect(second.c.display.displayText.value).toBe('00:00:40')
     await vi.advanceTimersByTimeAsync(5000)
-    expect(second.c.displayText.value).toBe('00:00:40')
-    second.c.togglePause()
+    expect(second.c.display.displayText.value).toBe('00:00:40')
+    second.c.sequence.togglePause()
     await vi.advanceTimersByTimeAsync(1000)
-    expect(second.c.displayText.value).toBe('00:00:39')
+    expect(second.c.display.displayText.value).toBe('00:00:39')
   })
 
   it('the layout and the idle console come back without asking the window for anything', async () => {
     const { second } = await armedThenReloaded(async (f) => {
       typeEntry(f, '130')
-      f.c.cycleMode()
-      await f.c.minimizeToTray()
+      f.c.modes.cycleMode()
+      await f.c.window.minimizeToTray()
     }, 100)
-    expect(second.c.compactMode.value).toBe(true)
-    expect(second.c.currentMode.value).toBe('shutdown')
-    expect(second.c.displayText.value).toBe('00:01:30')
-    expect(second.c.sequenceActive.value).toBe(false)
+    expect(second.c.window.compactMode.value).toBe(true)
+    expect(second.c.modes.currentMode.value).toBe('shutdown')
+    expect(second.c.display.displayText.value).toBe('00:01:30')
+    expect(second.c.sequence.sequenceActive.value).toBe(false)
     expect(second.host.calls).toEqual([])
   })
 
   it('an aborted or completed sequence is not taken up again', async () => {
     const { second } = await armedThenReloaded(async (f) => {
-      f.c.setMode(0)
+      f.c.modes.setMode(0)
       typeEntry(f, '1')
-      f.c.engageStart()
+      f.c.sequence.engageStart()
       await vi.advanceTimersByTimeAsync(2000) // completed: the host was asked once
       typeEntry(f, '5')
-      f.c.engageStart()
-      f.c.abortOrSilence()
+      f.c.sequence.engageStart()
+      f.c.sequence.abortOrSilence()
     }, 10000)
-    expect(second.c.sequenceActive.value).toBe(false)
+    expect(second.c.sequence.sequenceActive.value).toBe(false)
     await vi.advanceTimersByTimeAsync(20000)
     expect(second.host.calls).toEqual([])
   })
@@ -175,23 +175,23 @@ describe('recovery after the page is loaded again', () => {
     async ({ sleepMs, wallStepMs, shown, nextTickMs }) => {
       const { second } = await armedThenReloaded(
         async (f) => {
-          f.c.setMode(0)
+          f.c.modes.setMode(0)
           typeEntry(f, '20000')
-          f.c.engageStart()
+          f.c.sequence.engageStart()
           await vi.advanceTimersByTimeAsync(5000)
           // Both clocks jump, as on waking: the tick takes the gap as one late tick.
           if (sleepMs) vi.setSystemTime(Date.now() + sleepMs)
           await vi.advanceTimersByTimeAsync(5400)
-          expect(f.c.displayText.value).toBe('01:59:50')
+          expect(f.c.display.displayText.value).toBe('01:59:50')
         },
         1300,
         { wallStepMs },
       )
-      expect(second.c.displayText.value).toBe(shown)
+      expect(second.c.display.displayText.value).toBe(shown)
       await vi.advanceTimersByTimeAsync(nextTickMs - 1)
-      expect(second.c.displayText.value).toBe(shown)
+      expect(second.c.display.displayText.value).toBe(shown)
       await vi.advanceTimersByTimeAsync(1)
-      expect(second.c.displayText.value).not.toBe(shown)
+      expect(second.c.display.displayText.value).not.toBe(shown)
       // The action comes when the display has counted down, not an hour early.
       await vi.advanceTimersByTimeAsync(3600_000)
       expect(second.host.calls).toEqual([])
@@ -201,9 +201,9 @@ describe('recovery after the page is loaded again', () => {
   it('a power countdown taken up within 30 s while nobody looks warns at once', async () => {
     const { first, second } = await armedThenReloaded(
       async (f) => {
-        f.c.setMode(0)
+        f.c.modes.setMode(0)
         typeEntry(f, '35')
-        f.c.engageStart()
+        f.c.sequence.engageStart()
         await vi.advanceTimersByTimeAsync(7500)
       },
       1000,
@@ -214,16 +214,16 @@ describe('recovery after the page is loaded again', () => {
     expect(second.host.calls).toEqual([['warnPowerAction', 'shutdown', 27]])
     second.host.answerWarning('abort')
     await vi.advanceTimersByTimeAsync(40_000)
-    expect(second.c.sequenceActive.value).toBe(false)
+    expect(second.c.sequence.sequenceActive.value).toBe(false)
     expect(second.host.calls.map(([name]) => name)).not.toContain('executeAction')
   })
 
   it('a double beep missed while the page was gone sounds at the take-up; one heard does not', async () => {
     const beepsAfterReload = async (countedMs: number) => {
       const { second } = await armedThenReloaded(async (f) => {
-        f.c.setMode(0)
+        f.c.modes.setMode(0)
         typeEntry(f, '35')
-        f.c.engageStart()
+        f.c.sequence.engageStart()
         await vi.advanceTimersByTimeAsync(countedMs)
       }, 2000)
       await vi.advanceTimersByTimeAsync(500)
@@ -236,18 +236,18 @@ describe('recovery after the page is loaded again', () => {
   it('keeps the session settings: beeps, interface sounds, loop, and a session-only sound', async () => {
     const { second } = await armedThenReloaded(
       async (f) => {
-        f.c.toggleBeeps()
-        f.c.toggleUiSounds()
-        f.c.toggleLoopAlarm()
-        await f.c.loadAlarmFile(fakeFile('bell.wav'))
+        f.c.settings.toggleBeeps()
+        f.c.settings.toggleUiSounds()
+        f.c.settings.toggleLoopAlarm()
+        await f.c.settings.loadAlarmFile(fakeFile('bell.wav'))
       },
       500,
       { storageLasts: false },
     )
-    expect(second.c.beepsEnabled.value).toBe(false)
-    expect(second.c.uiSoundsEnabled.value).toBe(false)
-    expect(second.c.loopAlarm.value).toBe(false)
-    expect(second.c.alarmSoundName.value).toBe('bell.wav (Session Only)')
+    expect(second.c.settings.beepsEnabled.value).toBe(false)
+    expect(second.c.settings.uiSoundsEnabled.value).toBe(false)
+    expect(second.c.settings.loopAlarm.value).toBe(false)
+    expect(second.c.settings.alarmSoundName.value).toBe('bell.wav (Session Only)')
     expect(second.player('alarm').src).toBe(fakeFile('bell.wav').dataUrl)
   })
 
@@ -258,14 +258,14 @@ describe('recovery after the page is loaded again', () => {
       'data:audio/wav;base64,' + 'A'.repeat(SESSION_ALARM_MOST_CHARS),
     )
     const cases = [
-      (f: ReturnType<typeof createConsole>) => f.c.loadAlarmFile(huge),
+      (f: ReturnType<typeof createConsole>) => f.c.settings.loadAlarmFile(huge),
       async (f: ReturnType<typeof createConsole>) => {
-        await f.c.loadAlarmFile(fakeFile('bell.wav'))
-        f.c.resetAlarmSound()
+        await f.c.settings.loadAlarmFile(fakeFile('bell.wav'))
+        f.c.settings.resetAlarmSound()
       },
       async (f: ReturnType<typeof createConsole>) => {
         ;(f.ports.session as ReturnType<typeof createFakeStorage>).failWrites(SESSION_ALARM_KEY)
-        await f.c.loadAlarmFile(fakeFile('bell.wav'))
+        await f.c.settings.loadAlarmFile(fakeFile('bell.wav'))
         expect(warn).toHaveBeenCalledWith(
           'Session-only alarm not kept across a reload:',
           expect.any(DOMException),
@@ -274,13 +274,13 @@ describe('recovery after the page is loaded again', () => {
     ]
     for (const setUp of cases) {
       const { second } = await armedThenReloaded(setUp, 500, { storageLasts: false })
-      expect(second.c.alarmSoundName.value).toBe(DEFAULT_ALARM_NAME)
+      expect(second.c.settings.alarmSoundName.value).toBe(DEFAULT_ALARM_NAME)
       expect(second.player('alarm').src).toBe('alarm')
     }
   })
 
   it('a new window (a fresh start) has no record, and a damaged record is ignored', async () => {
-    expect(createConsole().c.sequenceActive.value).toBe(false)
+    expect(createConsole().c.sequence.sequenceActive.value).toBe(false)
     silenceConsole()
     for (const text of [
       '{',
@@ -298,7 +298,7 @@ describe('recovery after the page is loaded again', () => {
     ]) {
       const session = createFakeStorage({ [CONSOLE_RECORD_KEY]: text })
       const f = createConsole({ session })
-      expect(f.c.sequenceActive.value).toBe(false)
+      expect(f.c.sequence.sequenceActive.value).toBe(false)
       await vi.advanceTimersByTimeAsync(5000)
       expect(f.host.calls).toEqual([])
     }
@@ -306,6 +306,37 @@ describe('recovery after the page is loaded again', () => {
 })
 
 describe('values read back from the record', () => {
+  it('a record as the page before wrote it is taken up by each part, and written back the same', () => {
+    // Word for word what a page of this window leaves: a paused shutdown, every setting changed.
+    const written =
+      '{"mode":"shutdown","entry":"1500","compact":true,"alwaysOnTop":true,"beeps":false,' +
+      '"uiSounds":false,"loopAlarm":false,"sequence":{"paused":true,"remainingSeconds":754}}'
+    const session = createFakeStorage({ [CONSOLE_RECORD_KEY]: written })
+    const { c } = createConsole({ session })
+    expect({
+      mode: c.modes.currentMode.value,
+      entry: c.keypad.entryBuffer.value,
+      compact: c.window.compactMode.value,
+      onTop: c.window.alwaysOnTop.value,
+      beeps: c.settings.beepsEnabled.value,
+      uiSounds: c.settings.uiSoundsEnabled.value,
+      loop: c.settings.loopAlarm.value,
+      paused: c.sequence.sequencePaused.value,
+      display: c.display.displayText.value,
+    }).toEqual({
+      mode: 'shutdown',
+      entry: '1500',
+      compact: true,
+      onTop: true,
+      beeps: false,
+      uiSounds: false,
+      loop: false,
+      paused: true,
+      display: '00:12:34',
+    })
+    expect(session.getItem(CONSOLE_RECORD_KEY)).toBe(written)
+  })
+
   it('a next tick further than a second away is brought to a second', async () => {
     const sequence = {
       paused: false,
@@ -317,8 +348,8 @@ describe('values read back from the record', () => {
       [CONSOLE_RECORD_KEY]: JSON.stringify({ ...settledRecord, mode: 'shutdown', sequence }),
     })
     const f = createConsole({ session })
-    expect(f.c.displayText.value).toBe('00:00:05')
+    expect(f.c.display.displayText.value).toBe('00:00:05')
     await vi.advanceTimersByTimeAsync(1000)
-    expect(f.c.displayText.value).toBe('00:00:04')
+    expect(f.c.display.displayText.value).toBe('00:00:04')
   })
 })

@@ -10,7 +10,7 @@ afterEach(() => {
 
 async function ringAlarm(f: ReturnType<typeof createConsole>) {
   typeEntry(f, '1')
-  f.c.pressEnter()
+  f.c.keypad.pressEnter()
   await vi.advanceTimersByTimeAsync(2000)
   f.journal.length = 0
 }
@@ -18,9 +18,9 @@ async function ringAlarm(f: ReturnType<typeof createConsole>) {
 describe('cues', () => {
   it('rewind the player and play it at 0.8, restarting instead of layering', () => {
     const f = createConsole()
-    f.c.pressDigit('1')
+    f.c.keypad.pressDigit('1')
     f.player('click').currentTime = 0.2
-    f.c.pressDigit('1')
+    f.c.keypad.pressDigit('1')
     expect(f.player('click').plays).toEqual([
       { currentTime: 0, volume: 0.8 },
       { currentTime: 0, volume: 0.8 },
@@ -32,26 +32,26 @@ describe('cues', () => {
     const f = createConsole()
     const refusal = new Error('NotAllowedError')
     f.player('click').refuse(refusal)
-    f.c.pressDigit('4')
+    f.c.keypad.pressDigit('4')
     await Promise.resolve()
     expect(error).toHaveBeenCalledWith('Audio play error:', refusal)
-    expect(f.c.entryBuffer.value).toBe('4')
+    expect(f.c.keypad.entryBuffer.value).toBe('4')
   })
 
   it('with interface sounds off, no click or switch plays; beeps and the alarm still do', async () => {
     const f = createConsole()
-    f.c.toggleUiSounds()
-    f.c.setMode(0)
+    f.c.settings.toggleUiSounds()
+    f.c.modes.setMode(0)
     typeEntry(f, '11')
-    f.c.engageStart()
-    f.c.togglePause()
-    f.c.togglePause()
+    f.c.sequence.engageStart()
+    f.c.sequence.togglePause()
+    f.c.sequence.togglePause()
     await vi.advanceTimersByTimeAsync(2000)
     expect(f.journal).toEqual(['beep', 'beep'])
-    f.c.abortOrSilence()
-    f.c.setMode(3)
+    f.c.sequence.abortOrSilence()
+    f.c.modes.setMode(3)
     typeEntry(f, '')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     await vi.advanceTimersByTimeAsync(12_000)
     expect(f.journal).toEqual(['alarm'])
   })
@@ -61,12 +61,12 @@ describe('cues', () => {
     ['toggleBeeps', 'beepsEnabled', [['switch'], ['switch']]],
   ] as const)('%s flips %s, then plays the switch cue', (toggle, flag, cues) => {
     const f = createConsole()
-    f.c[toggle]()
-    expect(f.c[flag].value).toBe(false)
+    f.c.settings[toggle]()
+    expect(f.c.settings[flag].value).toBe(false)
     expect(f.journal).toEqual(cues[0])
     f.journal.length = 0
-    f.c[toggle]()
-    expect(f.c[flag].value).toBe(true)
+    f.c.settings[toggle]()
+    expect(f.c.settings[flag].value).toBe(true)
     expect(f.journal).toEqual(cues[1])
   })
 })
@@ -92,9 +92,9 @@ describe('loading the sounds before they are needed', () => {
     'mode %i, %s s: loads its cue once %i s are counted, a few seconds ahead',
     async (mode, entry, counted, cue) => {
       const f = createConsole()
-      f.c.setMode(mode)
+      f.c.modes.setMode(mode)
       typeEntry(f, entry)
-      f.c.engageStart()
+      f.c.sequence.engageStart()
       await settle()
       if (counted > 0) {
         await vi.advanceTimersByTimeAsync(counted * 1000 - 500)
@@ -122,12 +122,12 @@ describe('alarm', () => {
 
   it('with loop alarm off plays once; the console stays ringing until silenced', async () => {
     const f = createConsole()
-    f.c.toggleLoopAlarm()
+    f.c.settings.toggleLoopAlarm()
     await ringAlarm(f)
     f.player('alarm').finish()
     expect(f.journal).toEqual([])
-    expect([f.c.alarmRinging.value, f.c.flashSingle.value]).toEqual([true, true])
-    f.c.abortOrSilence()
+    expect([f.c.sequence.alarmRinging.value, f.c.display.flashSingle.value]).toEqual([true, true])
+    f.c.sequence.abortOrSilence()
     expect(messages(f.c).at(-1)).toBe('ALARM SILENCED.')
   })
 
@@ -136,14 +136,14 @@ describe('alarm', () => {
     await ringAlarm(f)
     f.player('alarm').finish()
     expect(f.journal).toEqual(['alarm'])
-    f.c.toggleLoopAlarm()
+    f.c.settings.toggleLoopAlarm()
     f.player('alarm').finish()
     expect(f.journal).toEqual(['alarm', 'switch'])
   })
 
   it.each([
     ['Q', (f: ReturnType<typeof createConsole>) => f.keys.press({ key: 'q', repeat: false })],
-    ['ABORT', (f: ReturnType<typeof createConsole>) => f.c.abortOrSilence()],
+    ['ABORT', (f: ReturnType<typeof createConsole>) => f.c.sequence.abortOrSilence()],
   ])('an end of play-through queued behind %s does not start it again', async (_how, silence) => {
     const f = createConsole()
     await ringAlarm(f)
@@ -154,7 +154,7 @@ describe('alarm', () => {
     expect(f.journal).toEqual(['switch_2'])
     // A new countdown rings and loops again.
     typeEntry(f, '')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     await vi.advanceTimersByTimeAsync(2000)
     f.player('alarm').finish()
     expect(f.player('alarm').plays).toHaveLength(3)
@@ -169,7 +169,7 @@ describe('alarm', () => {
     f.player('alarm').finish()
     await Promise.resolve()
     expect(error).toHaveBeenCalledWith('Alarm dongu tekrari basarisiz:', refusal)
-    expect(f.c.alarmRinging.value).toBe(true)
+    expect(f.c.sequence.alarmRinging.value).toBe(true)
   })
 })
 
@@ -208,13 +208,13 @@ describe('an alarm that cannot play', () => {
     await ringAlarm(f)
     await vi.advanceTimersByTimeAsync(after)
     const tried = f.player('alarm').plays.length
-    f.c.abortOrSilence()
+    f.c.sequence.abortOrSilence()
     await vi.advanceTimersByTimeAsync(5000)
     expect(f.player('alarm').plays).toHaveLength(tried)
     // The next ring writes its failure again.
     const { error } = silenceConsole()
     typeEntry(f, '')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     await vi.advanceTimersByTimeAsync(2000)
     expect(error).toHaveBeenCalledTimes(1)
   })
@@ -223,7 +223,7 @@ describe('an alarm that cannot play', () => {
     const { error } = silenceConsole()
     const f = createConsole()
     const file = fakeFile('clip.webm', 'data:video/webm;base64,GkXfow==')
-    await f.c.loadAlarmFile(file)
+    await f.c.settings.loadAlarmFile(file)
     const alarm = f.player('alarm')
     const refusal = new Error('the sound is not one of the console formats')
     alarm.refuse(refusal, file.dataUrl)
@@ -231,15 +231,15 @@ describe('an alarm that cannot play', () => {
     const play = alarm.play.bind(alarm)
     alarm.play = () => (sources.push(alarm.src), play())
     typeEntry(f, '1')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     await vi.advanceTimersByTimeAsync(2000)
     expect(sources).toEqual([file.dataUrl, 'alarm'])
     expect(error.mock.calls).toEqual([['Alarm baslatma hatasi:', refusal]])
     alarm.finish()
     expect(sources.at(-1)).toBe('alarm')
-    f.c.abortOrSilence()
+    f.c.sequence.abortOrSilence()
     expect(alarm.src).toBe(file.dataUrl)
-    expect(f.c.alarmSoundName.value).toBe('clip.webm')
+    expect(f.c.settings.alarmSoundName.value).toBe('clip.webm')
   })
 })
 
@@ -256,11 +256,13 @@ describe('custom alarm sound', () => {
     const f = createConsole()
     const read = vi.fn(f.ports.files.readAsDataUrl)
     f.ports.files.readAsDataUrl = read
-    await f.c.loadAlarmFile(fakeFile('big.wav', undefined, size))
+    await f.c.settings.loadAlarmFile(fakeFile('big.wav', undefined, size))
     expect(messages(f.c).at(-1)).toBe(line)
     const refused = size > LARGEST_ALARM_BYTES
     expect(read).toHaveBeenCalledTimes(refused ? 0 : 1)
-    expect(f.c.alarmSoundName.value).toBe(refused ? 'Default Alarm (alarm.wav)' : 'big.wav')
+    expect(f.c.settings.alarmSoundName.value).toBe(
+      refused ? 'Default Alarm (alarm.wav)' : 'big.wav',
+    )
     expect(f.player('alarm').src).toBe(refused ? 'alarm' : fakeFile('big.wav').dataUrl)
     expect(warn).toHaveBeenCalledTimes(refused ? 1 : 0)
   })
@@ -268,10 +270,10 @@ describe('custom alarm sound', () => {
   it('is stored, named, played and logged', async () => {
     const f = createConsole()
     const file = fakeFile('Klaxon.wav')
-    await f.c.loadAlarmFile(file)
+    await f.c.settings.loadAlarmFile(file)
     expect(f.storage.values.get('custom_alarm_data')).toBe(file.dataUrl)
     expect(f.storage.values.get('custom_alarm_name')).toBe('Klaxon.wav')
-    expect(f.c.alarmSoundName.value).toBe('Klaxon.wav')
+    expect(f.c.settings.alarmSoundName.value).toBe('Klaxon.wav')
     expect(f.player('alarm').src).toBe(file.dataUrl)
     expect(messages(f.c).at(-1)).toBe('ALARM LOADED: KLAXON.WAV')
     expect(f.journal).toEqual([])
@@ -280,8 +282,8 @@ describe('custom alarm sound', () => {
   it('a file that cannot be read changes nothing', async () => {
     const f = createConsole()
     f.ports.files.readAsDataUrl = () => Promise.reject(new Error('unreadable'))
-    await f.c.loadAlarmFile(fakeFile('x.wav'))
-    expect(f.c.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
+    await f.c.settings.loadAlarmFile(fakeFile('x.wav'))
+    expect(f.c.settings.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
     expect(messages(f.c)).toHaveLength(2)
   })
 
@@ -296,12 +298,12 @@ describe('custom alarm sound', () => {
         storage: { custom_alarm_data: 'data:audio/wav;base64,T0xE', custom_alarm_name: 'old.wav' },
       })
       f.storage.failWrites(failingKey, (value) => value !== 'data:audio/wav;base64,T0xE')
-      await f.c.loadAlarmFile(fakeFile('huge.wav'))
+      await f.c.settings.loadAlarmFile(fakeFile('huge.wav'))
       expect(warn).toHaveBeenCalledWith(
         'Storage Quota Exceeded, falling back to Blob URL',
         expect.any(DOMException),
       )
-      expect(f.c.alarmSoundName.value).toBe('huge.wav (Session Only)')
+      expect(f.c.settings.alarmSoundName.value).toBe('huge.wav (Session Only)')
       expect(f.player('alarm').src).toMatch(/^blob:/)
       expect(messages(f.c).at(-1)).toBe('ALARM LOADED (SESSION ONLY): HUGE.WAV')
       expect(Object.fromEntries(f.storage.values)).toEqual({
@@ -313,12 +315,12 @@ describe('custom alarm sound', () => {
 
   it('with storage that lasts for this run only, is session only as when the storage refuses it', async () => {
     const f = createConsole({ storageLasts: false })
-    await f.c.loadAlarmFile(fakeFile('bell.wav'))
-    expect(f.c.alarmSoundName.value).toBe('bell.wav (Session Only)')
+    await f.c.settings.loadAlarmFile(fakeFile('bell.wav'))
+    expect(f.c.settings.alarmSoundName.value).toBe('bell.wav (Session Only)')
     expect(f.player('alarm').src).toMatch(/^blob:/)
     expect(messages(f.c).at(-1)).toBe('ALARM LOADED (SESSION ONLY): BELL.WAV')
     expect(f.storage.values.size).toBe(0)
-    expect(f.c.settingsKept).toBe(false)
+    expect(f.c.settings.settingsKept).toBe(false)
   })
 
   it('removes both keys when the earlier data cannot be written back', async () => {
@@ -334,36 +336,36 @@ describe('custom alarm sound', () => {
       if (key === 'custom_alarm_data' && writes.length > 1) throw new Error('quota')
       setItem(key, value)
     }
-    await f.c.loadAlarmFile(fakeFile('new.wav'))
+    await f.c.settings.loadAlarmFile(fakeFile('new.wav'))
     expect(f.storage.values.size).toBe(0)
-    expect(f.c.alarmSoundName.value).toBe('new.wav (Session Only)')
+    expect(f.c.settings.alarmSoundName.value).toBe('new.wav (Session Only)')
   })
 
   it('with nothing stored before, a failed name write leaves no orphan data', async () => {
     silenceConsole()
     const f = createConsole()
     f.storage.failWrites('custom_alarm_name')
-    await f.c.loadAlarmFile(fakeFile('new.wav'))
+    await f.c.settings.loadAlarmFile(fakeFile('new.wav'))
     expect(f.storage.values.size).toBe(0)
   })
 
   it('reset removes both keys, returns to the default sound and clears the chooser', async () => {
     const f = createConsole()
     const picker = { open: vi.fn(), clear: vi.fn() }
-    f.c.attachFilePicker(picker)
-    f.c.chooseAlarmSound()
+    f.c.settings.attachFilePicker(picker)
+    f.c.settings.chooseAlarmSound()
     expect(picker.open).toHaveBeenCalledOnce()
-    expect(f.c.alarmIsDefault.value).toBe(true)
-    await f.c.loadAlarmFile(fakeFile('Klaxon.wav'))
-    expect(f.c.alarmIsDefault.value).toBe(false)
+    expect(f.c.settings.alarmIsDefault.value).toBe(true)
+    await f.c.settings.loadAlarmFile(fakeFile('Klaxon.wav'))
+    expect(f.c.settings.alarmIsDefault.value).toBe(false)
     f.journal.length = 0
-    f.c.resetAlarmSound()
+    f.c.settings.resetAlarmSound()
     expect(f.journal).toEqual(['switch_2'])
     expect(f.storage.values.size).toBe(0)
-    expect(f.c.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
+    expect(f.c.settings.alarmSoundName.value).toBe('Default Alarm (alarm.wav)')
     expect(f.player('alarm').src).toBe('alarm')
     expect(messages(f.c).at(-1)).toBe('ALARM RESET TO DEFAULT.')
     expect(picker.clear).toHaveBeenCalledOnce()
-    expect(f.c.alarmIsDefault.value).toBe(true)
+    expect(f.c.settings.alarmIsDefault.value).toBe(true)
   })
 })

@@ -21,7 +21,7 @@ describe('restore at start', () => {
     ],
   ])('stored %j gives the alarm %s', (stored, name, src) => {
     const f = createConsole({ storage: stored })
-    expect(f.c.alarmSoundName.value).toBe(name)
+    expect(f.c.settings.alarmSoundName.value).toBe(name)
     expect(f.player('alarm').src).toBe(src)
     expect(f.player('alarm').loop).toBe(false)
     expect(Object.fromEntries(f.storage.values)).toEqual(stored)
@@ -35,7 +35,7 @@ describe('restore at start', () => {
     ['', false],
   ])('loop_alarm %j restores loop alarm %s', (stored, loop) => {
     const f = createConsole({ storage: stored === undefined ? {} : { loop_alarm: stored } })
-    expect(f.c.loopAlarm.value).toBe(loop)
+    expect(f.c.settings.loopAlarm.value).toBe(loop)
   })
 
   it('logs nothing, writes nothing, and starts the unsaved settings afresh', () => {
@@ -43,22 +43,22 @@ describe('restore at start', () => {
     expect(messages(f.c)).toEqual(['SYSTEM INITIALIZED...', 'READY FOR INPUT.'])
     expect(Object.fromEntries(f.storage.values)).toEqual({ loop_alarm: 'false' })
     expect([
-      f.c.alwaysOnTop.value,
-      f.c.beepsEnabled.value,
-      f.c.uiSoundsEnabled.value,
-      f.c.compactMode.value,
-      f.c.settingsOpen.value,
-      f.c.modeIndex.value,
-      f.c.knobAngle.value,
-      f.c.entryBuffer.value,
+      f.c.window.alwaysOnTop.value,
+      f.c.settings.beepsEnabled.value,
+      f.c.settings.uiSoundsEnabled.value,
+      f.c.window.compactMode.value,
+      f.c.window.settingsOpen.value,
+      f.c.modes.modeIndex.value,
+      f.c.modes.knobAngle.value,
+      f.c.keypad.entryBuffer.value,
     ]).toEqual([false, true, true, false, false, 3, 180, ''])
   })
 
   it('stores loop alarm on every switch, after the flip', () => {
     const f = createConsole()
-    f.c.toggleLoopAlarm()
+    f.c.settings.toggleLoopAlarm()
     expect(f.storage.values.get('loop_alarm')).toBe('false')
-    f.c.toggleLoopAlarm()
+    f.c.settings.toggleLoopAlarm()
     expect(f.storage.values.get('loop_alarm')).toBe('true')
   })
 
@@ -66,8 +66,8 @@ describe('restore at start', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined)
     const f = createConsole()
     f.storage.failWrites('loop_alarm')
-    f.c.toggleLoopAlarm()
-    expect(f.c.loopAlarm.value).toBe(false)
+    f.c.settings.toggleLoopAlarm()
+    expect(f.c.settings.loopAlarm.value).toBe(false)
     expect(f.journal).toEqual(['switch'])
     expect(warn).toHaveBeenCalled()
     warn.mockRestore()
@@ -75,9 +75,9 @@ describe('restore at start', () => {
 
   it('a custom sound stored in one run is restored in the next', async () => {
     const first = createConsole()
-    await first.c.loadAlarmFile(fakeFile('bell.wav', 'data:audio/wav;base64,QkVMTA=='))
+    await first.c.settings.loadAlarmFile(fakeFile('bell.wav', 'data:audio/wav;base64,QkVMTA=='))
     const next = createConsole({ storage: Object.fromEntries(first.storage.values) })
-    expect(next.c.alarmSoundName.value).toBe('bell.wav')
+    expect(next.c.settings.alarmSoundName.value).toBe('bell.wav')
     expect(next.player('alarm').src).toBe('data:audio/wav;base64,QkVMTA==')
   })
 })

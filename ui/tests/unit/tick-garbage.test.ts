@@ -100,7 +100,7 @@ describe('a tick of an alarm countdown, console shown', () => {
     app.provide(consoleControllerKey, f.c)
     app.mount(root)
     typeEntry(f, '20000')
-    f.c.pressEnter()
+    f.c.keypad.pressEnter()
     // Long enough for the engine to have compiled what the ticks run, which it allocates once.
     await engine.runFor(TICKS * 1000)
 

@@ -10,13 +10,13 @@ describe('tick timer', () => {
     const f = createConsole({ lateMs: 7 })
     typeEntry(f, '1000')
     const started = Date.now()
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     // Counted as timers that took a second off: other timers (the display's readout) may run too.
     let ticks = 0
-    while (f.c.remainingSeconds.value > 300) {
-      const before = f.c.remainingSeconds.value
+    while (f.c.sequence.remainingSeconds.value > 300) {
+      const before = f.c.sequence.remainingSeconds.value
       await vi.advanceTimersToNextTimerAsync()
-      if (f.c.remainingSeconds.value < before) ticks += 1
+      if (f.c.sequence.remainingSeconds.value < before) ticks += 1
     }
     expect(ticks).toBe(300)
     expect(Math.abs(Date.now() - started - 300_000)).toBeLessThanOrEqual(50)
@@ -83,11 +83,11 @@ describe('tick timer', () => {
   ])('a page held still for %i ms leaves %i of 60 s two ticks in', async (gapMs, left) => {
     const f = createConsole()
     typeEntry(f, '100')
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(1000)
     vi.setSystemTime(Date.now() + gapMs)
     await vi.advanceTimersByTimeAsync(1000)
-    expect(f.c.remainingSeconds.value).toBe(left)
+    expect(f.c.sequence.remainingSeconds.value).toBe(left)
   })
 
   it('a tick that throws is reported and the schedule goes on', async () => {
@@ -109,7 +109,7 @@ describe('tick timer', () => {
   it('a beep that throws once does not stop the countdown: the action still runs on time', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => undefined)
     const f = createConsole()
-    f.c.setMode(0)
+    f.c.modes.setMode(0)
     typeEntry(f, '12')
     // The engine refuses the first rewind of the beep player, as a player in error does.
     let rewinds = 0
@@ -119,7 +119,7 @@ describe('tick timer', () => {
         if (++rewinds === 1) throw new DOMException('no media', 'InvalidStateError')
       },
     })
-    f.c.engageStart()
+    f.c.sequence.engageStart()
     await vi.advanceTimersByTimeAsync(13_000)
     expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
     expect(f.journal.filter((cue) => cue === 'beep')).toHaveLength(9)

@@ -13,19 +13,21 @@ describe('views while the window is hidden', () => {
     const scope = effectScope()
     const view = scope.run(() => holdWhileHidden(f.c, shown))!
     const renders: string[] = []
-    scope.run(() => watchEffect(() => renders.push(view.displayText.value), { flush: 'sync' }))
+    scope.run(() =>
+      watchEffect(() => renders.push(view.display.displayText.value), { flush: 'sync' }),
+    )
     typeEntry(f, '100')
-    f.c.engageStart()
-    expect(view.displayText.value).toBe('00:01:00')
+    f.c.sequence.engageStart()
+    expect(view.display.displayText.value).toBe('00:01:00')
 
     shown.value = false
     renders.length = 0
     await vi.advanceTimersByTimeAsync(5000)
-    expect(f.c.displayText.value).toBe('00:00:55')
-    expect([view.displayText.value, renders]).toEqual(['00:01:00', []])
+    expect(f.c.display.displayText.value).toBe('00:00:55')
+    expect([view.display.displayText.value, renders]).toEqual(['00:01:00', []])
 
     shown.value = true
-    expect(view.displayText.value).toBe('00:00:55')
+    expect(view.display.displayText.value).toBe('00:00:55')
     expect(renders).toEqual(['00:00:55'])
     scope.stop()
   })

@@ -30,8 +30,8 @@ describe('compact placement', () => {
 describe('window modes', () => {
   it('compact: switch first, then size, monitor, position, in that order', async () => {
     const f = createConsole({ monitor: monitor(1920, 0, 1920, 1080, 1.5) })
-    const pending = f.c.setCompactMode(true)
-    expect(f.c.compactMode.value).toBe(true)
+    const pending = f.c.window.setCompactMode(true)
+    expect(f.c.window.compactMode.value).toBe(true)
     expect(f.journal).toEqual(['switch'])
     await pending
     expect(f.host.calls).toEqual([
@@ -44,13 +44,13 @@ describe('window modes', () => {
 
   it('compact with no monitor keeps the position', async () => {
     const f = createConsole({ monitor: null })
-    await f.c.setCompactMode(true)
+    await f.c.window.setCompactMode(true)
     expect(f.host.calls).toEqual([['setSize', 320, 160], ['currentMonitor']])
   })
 
   it('full: size, then centre', async () => {
     const f = createConsole()
-    await f.c.setCompactMode(false)
+    await f.c.window.setCompactMode(false)
     expect(f.host.calls).toEqual([['setSize', 640, 780], ['center']])
   })
 
@@ -64,10 +64,10 @@ describe('window modes', () => {
       const { error } = silenceConsole()
       const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1) })
       f.host.fail(failing, 'no window')
-      await f.c.setCompactMode(on)
+      await f.c.window.setCompactMode(on)
       expect(f.host.calls).toEqual(calls)
       expect(error).toHaveBeenCalledWith('Window layout toggle failed:', 'no window')
-      expect(f.c.compactMode.value).toBe(on)
+      expect(f.c.window.compactMode.value).toBe(on)
     },
   )
 
@@ -75,7 +75,7 @@ describe('window modes', () => {
     const { error } = silenceConsole()
     const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1) })
     f.host.fail('hide', 'gone')
-    await f.c.minimizeToTray()
+    await f.c.window.minimizeToTray()
     await vi.advanceTimersByTimeAsync(0)
     expect(f.journal).toEqual(['switch_2', 'switch'])
     expect(f.host.calls).toEqual([
@@ -90,29 +90,29 @@ describe('window modes', () => {
 
   it('a countdown keeps running while the window is hidden', async () => {
     const f = createConsole()
-    f.c.setMode(0)
+    f.c.modes.setMode(0)
     typeEntry(f, '3')
-    f.c.engageStart()
-    await f.c.minimizeToTray()
+    f.c.sequence.engageStart()
+    await f.c.window.minimizeToTray()
     await vi.advanceTimersByTimeAsync(4000)
     expect(f.host.calls.at(-1)).toEqual(['executeAction', 'shutdown'])
   })
 
   it('always on top: new value shown at once, logged when the host applied it', async () => {
     const f = createConsole()
-    const pending = f.c.toggleAlwaysOnTop()
-    expect(f.c.alwaysOnTop.value).toBe(true)
+    const pending = f.c.window.toggleAlwaysOnTop()
+    expect(f.c.window.alwaysOnTop.value).toBe(true)
     await pending
     expect(f.host.calls).toEqual([['setAlwaysOnTop', true]])
     expect(messages(f.c).at(-1)).toBe('ALWAYS ON TOP: ENABLED')
-    await f.c.toggleAlwaysOnTop()
+    await f.c.window.toggleAlwaysOnTop()
     expect(messages(f.c).at(-1)).toBe('ALWAYS ON TOP: DISABLED')
     expect(f.journal).toEqual([])
   })
 
   it('two quick presses each log the value current when their own call returns', async () => {
     const f = createConsole()
-    await Promise.all([f.c.toggleAlwaysOnTop(), f.c.toggleAlwaysOnTop()])
+    await Promise.all([f.c.window.toggleAlwaysOnTop(), f.c.window.toggleAlwaysOnTop()])
     expect(f.host.calls).toEqual([
       ['setAlwaysOnTop', true],
       ['setAlwaysOnTop', false],
@@ -124,18 +124,18 @@ describe('window modes', () => {
     const { error } = silenceConsole()
     const f = createConsole()
     f.host.fail('setAlwaysOnTop', 'denied')
-    await f.c.toggleAlwaysOnTop()
-    expect(f.c.alwaysOnTop.value).toBe(true)
+    await f.c.window.toggleAlwaysOnTop()
+    expect(f.c.window.alwaysOnTop.value).toBe(true)
     expect(messages(f.c)).toHaveLength(2)
     expect(error).toHaveBeenCalledWith('Set always on top failed:', 'denied')
   })
 
   it('settings dialog toggles with the switch_2 cue and logs nothing', () => {
     const f = createConsole()
-    f.c.toggleSettings()
-    expect(f.c.settingsOpen.value).toBe(true)
-    f.c.toggleSettings()
-    expect(f.c.settingsOpen.value).toBe(false)
+    f.c.window.toggleSettings()
+    expect(f.c.window.settingsOpen.value).toBe(true)
+    f.c.window.toggleSettings()
+    expect(f.c.window.settingsOpen.value).toBe(false)
     expect(f.journal).toEqual(['switch_2', 'switch_2'])
     expect(messages(f.c)).toHaveLength(2)
   })
@@ -144,9 +144,9 @@ describe('window modes', () => {
     const { error } = silenceConsole()
     const f = createConsole()
     f.host.fail('close', 'refused')
-    f.c.minimizeWindow()
-    f.c.closeWindow()
-    f.c.hideWindow()
+    f.c.window.minimizeWindow()
+    f.c.window.closeWindow()
+    f.c.window.hideWindow()
     await vi.advanceTimersByTimeAsync(0)
     expect(f.host.calls).toEqual([['minimize'], ['close'], ['hide']])
     expect(f.journal).toEqual([])
@@ -172,9 +172,9 @@ describe('layout switches while the host is slow', () => {
   const tray = { width: 320, height: 160, x: 1580, y: 860, shown: false }
   type Press = 'TRAY' | 'Escape' | 'restore'
   const press = ({ c, keys }: ReturnType<typeof createConsole>, button: Press) => {
-    if (button === 'TRAY') void c.minimizeToTray()
+    if (button === 'TRAY') void c.window.minimizeToTray()
     else if (button === 'Escape') keys.press({ key: 'Escape', repeat: false })
-    else void c.setCompactMode(false)
+    else void c.window.setCompactMode(false)
   }
 
   it.each([
@@ -192,14 +192,14 @@ describe('layout switches while the host is slow', () => {
         await vi.advanceTimersByTimeAsync(50)
       }
       await vi.advanceTimersByTimeAsync(5000)
-      expect(f.c.compactMode.value).toBe(compact)
+      expect(f.c.window.compactMode.value).toBe(compact)
       expect(windowAfter(f.host.calls)).toEqual(window)
     },
   )
 
   it('a switch that arrives mid-way skips the rest of the one before', async () => {
     const f = createConsole({ monitor: monitor(0, 0, 1920, 1080, 1), hostReplyMs: 120 })
-    void f.c.minimizeToTray()
+    void f.c.window.minimizeToTray()
     await vi.advanceTimersByTimeAsync(50)
     press(f, 'Escape')
     await vi.advanceTimersByTimeAsync(5000)
