@@ -21,6 +21,6 @@ from harness.program import (  # noqa: F401
     Countdeck, LineReader, free_port, process_names, window_geometry)
 from harness.session import (  # noqa: F401
     TRAY_ITEM_INTERFACE, TRAY_ITEM_PATH, WAIT, DesktopSession, Processes, become_subreaper,
-    descendants, gone, log_lines, tray_item_name, wait_for)
+    descendants, gone, log_lines, process_tree, tray_item_name, wait_for)
 from harness.session import WINDOW_TITLE as TITLE  # noqa: F401
 from harness.webdriver import WebDriver  # noqa: F401

@@ -27,7 +27,6 @@ import threading
 import time
 
 import harness.desktop
-import harness.program
 from harness import (Countdeck, Desktop, LineReader, Processes, WebDriver, become_subreaper,
                      descendants, free_port, module_command, wait_for)
 from harness.sound_server import Recording, SoundServer
@@ -159,7 +158,6 @@ class Run:
     # The desktop and the program.
 
     def set_up(self):
-        harness.program.BINARY = self.binary
         self.processes = Processes()
         self.desktop = Desktop(self.processes)
         # Screenshots of this run in its own folder: runs go side by side.
@@ -192,7 +190,7 @@ class Run:
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.other = wait_for(lambda: self.find_window("^countdeck-other$"), "the other window")
         self.port = free_port()
-        self.app = Countdeck(self.desktop, automation_port=self.port)
+        self.app = Countdeck(self.desktop, automation_port=self.port, binary=self.binary)
         self.app.wait_for_window()
         self.driver = WebDriver(self.processes, env, self.port)
         self.app.wait_for_paint()

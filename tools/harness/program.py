@@ -8,7 +8,7 @@ import threading
 
 from harness.session import WAIT, descendants, tray_item_name, wait_for
 from harness.session import WINDOW_TITLE as TITLE
-from harness.paths import BINARY
+import harness.paths
 
 
 def free_port():
@@ -77,19 +77,33 @@ class LineReader:
 class Countdeck:
     """The program under test, started directly so its exit status can be read."""
 
-    def __init__(self, desktop, automation_port=None, launcher=()):
+    def __init__(self, desktop, automation_port=None, launcher=(), binary=None, env=None,
+                 output=None):
         """`launcher`: a command that ends by executing the program in its own process (its
-        last argument), so the recorded PID is the program's."""
+        last argument), so the recorded PID is the program's. `binary`: the program, by default
+        COUNTDECK_BINARY's. `env`: its environment, by default the desktop's. `output`: a file
+        that both its streams go to, unread, in place of the line readers (`stdout`, `stderr`),
+        so that a measurement costs no reading thread."""
         self.desktop = desktop
-        env = dict(desktop.env)
+        env = dict(desktop.env if env is None else env)
         if automation_port is not None:
             env["WEBKIT_INSPECTOR_SERVER"] = f"127.0.0.1:{automation_port}"
+        streams = ({"stdout": output, "stderr": subprocess.STDOUT} if output is not None
+                   else {"stdout": subprocess.PIPE, "stderr": subprocess.PIPE})
+        self.output = output
         self.process = desktop.processes.start(
-            "countdeck", [*launcher, BINARY], env=env, stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE)
-        self.stdout = LineReader(self.process.stdout)
-        self.stderr = LineReader(self.process.stderr, copy_to=sys.stderr)
+            "countdeck", [*launcher, binary or harness.paths.BINARY], env=env, **streams)
+        self.stdout = self.stderr = None
+        if output is None:
+            self.stdout = LineReader(self.process.stdout)
+            self.stderr = LineReader(self.process.stderr, copy_to=sys.stderr)
         self.window = None
+
+    def said(self):
+        """What the program wrote to standard error, for a report."""
+        if self.stderr is None:
+            return f"(its output is in {self.output.name})"
+        return self.stderr.text()
 
     def wait_for_window(self):
         def find():
@@ -104,7 +118,7 @@ class Countdeck:
     def assert_running(self):
         if self.process.poll() is not None:
             raise AssertionError(f"countdeck ended with {self.process.returncode}:\n"
-                                 + self.stderr.text())
+                                 + self.said())
 
     def window_info(self):
         """Position, size and map state from the X server."""
@@ -137,7 +151,7 @@ class Countdeck:
         except AssertionError as timeout:
             raise AssertionError(f"{timeout}; last seen {last}, processes below the program "
                                  f"{process_names(descendants(self.process.pid))}:\n"
-                                 + self.stderr.text()) from None
+                                 + self.said()) from None
 
     def tray_item_name(self):
         return tray_item_name(self.process.pid)

@@ -114,14 +114,13 @@ def main():
         sys.exit(__doc__)
     binary, out_dir = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(out_dir, exist_ok=True)
-    harness.program.BINARY = binary
     harness.become_subreaper()
     processes = harness.Processes()
     desktop = harness.Desktop(processes)
     try:
         desktop.start_tray_host()
         port = harness.free_port()
-        app = harness.Countdeck(desktop, automation_port=port)
+        app = harness.Countdeck(desktop, automation_port=port, binary=binary)
         app.wait_for_window()
         driver = harness.WebDriver(processes, desktop.env, port)
         app.wait_for_window_state("the console on screen", viewable=True)
