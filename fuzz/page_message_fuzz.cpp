@@ -22,6 +22,7 @@
 #include "assets/assets.h"
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/planned_moment.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_warning_command.h"
 #include "bridge/sound_commands.h"
@@ -29,6 +30,7 @@
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "config/grants.h"
+#include "fakes/clock.h"
 #include "fakes/status_light.h"
 #include "fakes/window.h"
 
@@ -590,9 +592,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static RecordingSpeaker* current_speaker = nullptr;
   static const CommandTable commands = [] {
     CommandTable table;
-    static NoChildren children;
-    table.Add(std::string(countdeck::bridge::kExecuteActionCommand),
-              countdeck::bridge::PowerActionCommand({children, {}, {}}));
     table.Add(std::string(countdeck::bridge::kStatusLightCommand),
               [](const PageArgs& args, const PageReply& reply) {
                 countdeck::bridge::StatusLightCommand (*current_light)(args, reply);
@@ -612,6 +611,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       void Stop(int channel) override { current_speaker->Stop(channel); }
       void Clear() override { current_speaker->Clear(); }
     } speaker;
+    // No plan is ever made here and the clock never moves: execute_action runs as asked.
+    static NoChildren children;
+    static countdeck::testing::FakeClock clock;
+    static RecordingWarnings no_warnings;
+    static countdeck::bridge::PlannedMoment moment(
+        {clock, speaker, no_warnings, countdeck::bridge::PowerActionContext{children, {}, {}}, {}});
+    table.Add(std::string(countdeck::bridge::kExecuteActionCommand),
+              countdeck::bridge::PowerActionCommand(moment));
     table.Add(std::string(countdeck::bridge::kSoundLoadCommand),
               countdeck::bridge::SoundLoadCommand(
                   speaker, [](std::string_view key) { return countdeck::Get(key); }));

@@ -14,6 +14,7 @@
 #include "assets/assets.h"
 #include "bridge/command_table.h"
 #include "bridge/page_bridge.h"
+#include "bridge/planned_moment.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_permission_command.h"
 #include "bridge/power_warning_command.h"
@@ -33,6 +34,7 @@
 #include "platform/gtk/page_view.h"
 #include "platform/gtk/status_light/layer.h"
 #include "platform/gtk/status_notifier.h"
+#include "platform/gtk/system_clock.h"
 #include "platform/stay_awake.h"
 #include "tray/tray_handlers.h"
 #include "tray/tray_rect_state.h"
@@ -56,9 +58,10 @@ constexpr bool kAutomationBuild = false;
 #endif
 
 // Everything the running program holds. Members are torn down from the last up, so read from the
-// bottom this is the order of teardown: the wake hold, the permission asker and the child watch
-// first, then the tray icon, the window, the warnings, the status light, the speaker and the
-// page's view, and the plain records (configuration, setup hook, commands, tray state) last.
+// bottom this is the order of teardown: the wake hold, the planned moment, the clock, the
+// permission asker and the child watch first, then the tray icon, the window, the warnings, the
+// status light, the speaker and the page's view, and the plain records (configuration, setup hook,
+// commands, tray state) last.
 struct Application {
   bool external_links = false;  // allowed link clicks go to the desktop's default handler
   std::unique_ptr<tray::TrayRectState> tray_rect;
@@ -82,6 +85,9 @@ struct Application {
   // once the window and the page are being torn down.
   std::unique_ptr<platform::ChildWatcher> children = gtk::CreateChildWatcher();
   std::unique_ptr<platform::PermissionAsker> permissions = gtk::CreateLogindPermissions();
+  std::unique_ptr<platform::Clock> clock = gtk::CreateSystemClock();
+  // Gone before the parts it acts through: the speaker, the warnings and the child watch.
+  std::unique_ptr<bridge::PlannedMoment> moment;
   // Gone first: lets the machine sleep again as the program ends.
   std::unique_ptr<platform::StayAwake> stay_awake;
 
@@ -165,11 +171,11 @@ class AwakeAndWatching final : public platform::StayAwake {
 
 // A new document starts loading in the view: what the host holds for the page before it ends.
 void EndPageBefore(Application& app) {
-  // A warning of the page before stays on the desktop until the new page, which takes the
-  // countdown up, warns again (or not): taken back and shown again, it would be gone for as long
-  // as a reload takes. An Abort chosen meanwhile reaches the new page's warning.
-  if (app.warnings)
-    app.warnings->KeepForNextPage();
+  // The planned moment, with its warning, stays for the new page, which takes the countdown up
+  // and plans it again (or not): a reload must not delay what is due. An Abort chosen meanwhile
+  // is the new plan's answer.
+  if (app.moment)
+    app.moment->PageGone();
   // Its sounds: an alarm would ring on for a console that no longer rings.
   if (app.speaker)
     app.speaker->Clear();
@@ -182,16 +188,28 @@ void EndPageBefore(Application& app) {
     AwakeAndWatching(*app.stay_awake, app.page.get()).Release();
 }
 
+// A command of the parts the planned moment stands before (the speaker, the power commands),
+// made when it is called: the moment is made with the desktop's warnings, after the table.
+template <typename MakeCommand>
+bridge::CommandHandler ThroughMoment(Application& app, MakeCommand make) {
+  return [&app, make](const bridge::PageArgs& args, const bridge::PageReply& reply) {
+    if (!app.moment)
+      return reply.Send(std::unexpected(std::string("the console is not running yet")));
+    make (*app.moment)(args, reply);
+  };
+}
+
 // The commands of the program's own that the page calls, each over the part of the host it
 // drives; a part made later (the window's, the desktop's) is looked up when the command comes.
 void AddPageCommands(Application& app) {
+  app.commands.Add(std::string(bridge::kCountdownPlanCommand),
+                   ThroughMoment(app, [](bridge::PlannedMoment& moment) {
+                     return bridge::CountdownPlanCommand(moment);
+                   }));
   app.commands.Add(std::string(bridge::kExecuteActionCommand),
-                   bridge::PowerActionCommand(
-                       {*app.children, [&app] { return app.window && app.window->InView(); },
-                        [&app](const platform::PowerWarning& failure) {
-                          if (app.warnings)
-                            app.warnings->ShowFailure(failure);
-                        }}));
+                   ThroughMoment(app, [](bridge::PlannedMoment& moment) {
+                     return bridge::PowerActionCommand(moment);
+                   }));
   app.commands.Add(std::string(bridge::kPowerPermissionCommand),
                    bridge::PowerPermissionCommand(*app.permissions));
   app.commands.Add(std::string(bridge::kStayAwakeCommand),
@@ -212,11 +230,20 @@ void AddPageCommands(Application& app) {
           return reply.Send(std::unexpected(std::string("no window for the status light")));
         bridge::StatusLightCommand (*app.status_light)(args, reply);
       });
-  app.commands.Add(std::string(bridge::kSoundLoadCommand),
-                   bridge::SoundLoadCommand(
-                       *app.speaker, [](std::string_view key) { return countdeck::Get(key); }));
-  app.commands.Add(std::string(bridge::kSoundPlayCommand), bridge::SoundPlayCommand(*app.speaker));
-  app.commands.Add(std::string(bridge::kSoundStopCommand), bridge::SoundStopCommand(*app.speaker));
+  // The page's sounds reach the speaker through the planned moment, which rings the alarm.
+  app.commands.Add(
+      std::string(bridge::kSoundLoadCommand), ThroughMoment(app, [](bridge::PlannedMoment& moment) {
+        return bridge::SoundLoadCommand(moment.speaker(),
+                                        [](std::string_view key) { return countdeck::Get(key); });
+      }));
+  app.commands.Add(std::string(bridge::kSoundPlayCommand),
+                   ThroughMoment(app, [](bridge::PlannedMoment& moment) {
+                     return bridge::SoundPlayCommand(moment.speaker());
+                   }));
+  app.commands.Add(std::string(bridge::kSoundStopCommand),
+                   ThroughMoment(app, [](bridge::PlannedMoment& moment) {
+                     return bridge::SoundStopCommand(moment.speaker());
+                   }));
 }
 
 Status CreateMainWindow(Application& app) {
@@ -282,6 +309,17 @@ int run_application() {
   app.stay_awake = gtk::CreateIdleInhibitor(app.config.product_name);
   app.warnings = gtk::CreateDesktopNotifications(app.config.window_icon, app.config.product_name,
                                                  app.config.product_name);
+  app.moment = std::make_unique<bridge::PlannedMoment>(bridge::PlannedMoment::Parts{
+      *app.clock, *app.speaker, *app.warnings,
+      bridge::PowerActionContext{*app.children,
+                                 [&app] { return app.window && app.window->InView(); },
+                                 [&app](const platform::PowerWarning& failure) {
+                                   if (app.warnings)
+                                     app.warnings->ShowFailure(failure);
+                                 }},
+      [](const std::string& why) {
+        std::fprintf(stderr, "countdeck: the power warning could not be shown: %s\n", why.c_str());
+      }});
 
   if (auto display = gtk::OpenDisplay(); !display) {
     return Fail("running the application failed: " + display.error());

@@ -10,6 +10,8 @@
 
 namespace countdeck::bridge {
 
+class PlannedMoment;
+
 struct PowerActionContext {
   platform::ChildWatcher& children;
   std::function<bool()> console_in_view;
@@ -17,10 +19,16 @@ struct PowerActionContext {
   std::function<void(const platform::PowerWarning& failure)> tell_failure;
 };
 
+// Starts the power action and calls `answered` once its command has ended, however long it runs
+// (it may wait on an authorisation prompt): the row's status text, or why it failed ("systemctl
+// poweroff failed with exit status 1: Access denied"), which is also told to the desktop while
+// nobody looks at the console.
+void StartPowerAction(const PowerActionContext& context, std::string_view action,
+                      std::function<void(Reply)> answered);
+
 inline constexpr std::string_view kExecuteActionCommand = "execute_action";
-// `execute_action` { action }: starts the power action and answers when its command has ended,
-// however long it runs (it may wait on an authorisation prompt): the row's status text, or why it
-// failed ("systemctl poweroff failed with exit status 1: Access denied").
-CommandHandler PowerActionCommand(PowerActionContext context);
+// `execute_action` { action }: runs the power action (or joins the one the host ran at the
+// planned moment) and answers when its command has ended.
+CommandHandler PowerActionCommand(PlannedMoment& moment);
 
 }  // namespace countdeck::bridge

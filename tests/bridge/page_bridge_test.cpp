@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/planned_moment.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_permission_command.h"
 #include "bridge/power_warning_command.h"
@@ -20,6 +21,9 @@
 #include "bridge/window_operations.h"
 #include "config/config.h"
 #include "fakes/child_watcher.h"
+#include "fakes/clock.h"
+#include "fakes/desktop_warnings.h"
+#include "fakes/speaker.h"
 #include "fakes/window.h"
 
 namespace countdeck::bridge {
@@ -57,7 +61,7 @@ class PageBridge : public ::testing::Test {
     auto config = BuildAppConfig(WindowOperationNames());
     EXPECT_TRUE(config) << config.error();
     grants_ = std::move(config->grants);
-    commands_.Add(std::string(kExecuteActionCommand), PowerActionCommand({children_, {}, {}}));
+    commands_.Add(std::string(kExecuteActionCommand), PowerActionCommand(moment_));
     window_.current_monitor = testing::kScaled;
   }
 
@@ -85,6 +89,10 @@ class PageBridge : public ::testing::Test {
 
   GrantTable grants_;
   testing::FakeChildWatcher children_;
+  testing::FakeClock clock_;
+  testing::FakeSpeaker speaker_;
+  testing::FakeWarnings warnings_;
+  PlannedMoment moment_{{clock_, speaker_, warnings_, PowerActionContext{children_, {}, {}}, {}}};
   CommandTable commands_;
   FakeWindow window_;
 };

@@ -11,9 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "bridge/planned_moment.h"
 #include "bridge/power_action_command.h"
-#include "power/power_answer.h"
 #include "fakes/child_watcher.h"
+#include "fakes/clock.h"
+#include "fakes/desktop_warnings.h"
+#include "fakes/speaker.h"
+#include "power/power_answer.h"
 
 namespace countdeck::bridge {
 namespace {
@@ -44,17 +48,25 @@ class PowerActionCommandTest : public ::testing::Test {
     reply_.reset();
     told_.clear();
     children_.watched.clear();
-    const CommandHandler command =
-        PowerActionCommand({children_, [this] { return in_view_; },
-                            [this](const platform::PowerWarning& failure) {
-                              told_.push_back(failure.title + " / " + failure.body);
-                            }});
+    PlannedMoment moment({clock_,
+                          speaker_,
+                          warnings_,
+                          PowerActionContext{children_, [this] { return in_view_; },
+                                             [this](const platform::PowerWarning& failure) {
+                                               told_.push_back(failure.title + " / " +
+                                                               failure.body);
+                                             }},
+                          {}});
+    const CommandHandler command = PowerActionCommand(moment);
     command({{"action", action}}, PageReply([this](Reply answer) { reply_ = std::move(answer); }));
   }
 
   fs::path dir_;
   std::optional<std::string> saved_path_;
   testing::FakeChildWatcher children_;
+  testing::FakeClock clock_;
+  testing::FakeSpeaker speaker_;
+  testing::FakeWarnings warnings_;
   bool in_view_ = true;
   std::vector<std::string> told_;
   std::optional<Reply> reply_;

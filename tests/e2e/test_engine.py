@@ -6,23 +6,11 @@ import subprocess
 import time
 import unittest
 
-from harness import Countdeck, DesktopTest, descendants, wait_for
+from harness import (
+    Countdeck, DesktopTest, descendants, page_held_still, wait_for, web_processes)
 
 # Where the engine runs bubblewrap from: a fixed path, not a PATH search.
 BUBBLEWRAP = "/usr/bin/bwrap"
-
-
-def web_processes(app):
-    """The engine's web processes below the program, by their recorded parent links."""
-    found = []
-    for pid in descendants(app.process.pid):
-        try:
-            with open(f"/proc/{pid}/comm") as comm:
-                if comm.read().strip().startswith("WebKitWebProces"):
-                    found.append(pid)
-        except OSError:
-            continue
-    return found
 
 
 class Sandbox(DesktopTest):
@@ -103,6 +91,29 @@ class EngineRecovery(DesktopTest):
         self.assertAlmostEqual(time.time(), planned, delta=1.0)
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
         app.assert_running()
+
+    def test_a_page_held_still_across_the_moment_does_not_delay_the_action(self):
+        app, driver = self.start_countdeck(driven=True)
+        planned = driver.press_keys("4", "m", "Enter") + 5  # 4 s, then the tick that acts
+        wait_for(lambda: driver.execute("return document.querySelector('.digits').textContent")
+                 <= "00:00:02", "the countdown to run for a few seconds", interval=0.1)
+        with page_held_still(app):
+            wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called",
+                     interval=0.05)
+            # The host kept the moment: the page has not run since 2 s before it.
+            self.assertLessEqual(time.time(), planned + 1.5)
+            time.sleep(max(0.0, planned + 1.5 - time.time()))
+        # The page's own request, late, joins the command that ran: none runs a second time.
+        wait_for(lambda: "TIMER ELAPSED. EXECUTING..." in self.log(driver), "the page to act")
+        time.sleep(2)
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
+        self.assertNotIn("ERROR: ACTION FAILED.", self.log(driver))
+        app.assert_running()
+
+    def log(self, driver):
+        """The event log's lines, as one text."""
+        return " ".join(driver.execute(
+            'return [...document.querySelectorAll(".log-entry")].map((e) => e.textContent)'))
 
     def test_a_page_that_stops_answering_is_ended_and_the_action_comes_late_by_the_watch_at_most(
             self):

@@ -8,8 +8,10 @@ import subprocess
 import time
 import unittest
 
-from harness import SYSTEM_PYTHON, DesktopTest, LineReader, module_command, wait_for
-from test_engine import kill_web_process, web_processes
+from harness import (
+    SYSTEM_PYTHON, DesktopTest, LineReader, module_command, page_held_still, wait_for,
+    web_processes)
+from test_engine import kill_web_process
 
 # A shutdown countdown of 31 s reaches its 30-second warning at the first tick and acts 32 s in.
 COUNTDOWN = "31"
@@ -162,6 +164,32 @@ class PowerWarning(DesktopTest):
         self.assertEqual(self.open_notifications(notifications), [])
         app.assert_running()
 
+    def test_a_page_held_still_across_the_30_second_mark_does_not_delay_the_warning(self):
+        notifications = self.start_notification_service()
+        self.desktop.start_tray_host()
+        app, driver = self.start_countdeck(driven=True)
+        pressed = driver.press_keys("m", "3", "3", "Enter")
+        warned_by = pressed + 3 + 1  # the mark three ticks in, then a second at most
+        self.assertEqual(driver.call("window.hide"), ("ok", None))
+        app.wait_for_window_state("hidden", viewable=False)
+        # Hidden, the display holds still; the clock says when 31 s are shown.
+        time.sleep(max(0.0, pressed + 2.2 - time.time()))
+        self.assertEqual(self.calls(notifications, "notify"), [])
+        with page_held_still(app):
+            shown = wait_for(lambda: self.calls(notifications, "notify"), "the warning",
+                             interval=0.05)
+            self.assertLessEqual(time.time(), warned_by)
+            time.sleep(max(0.0, warned_by + 1 - time.time()))
+        self.assertRegex(shown[0]["summary"], r"^Shutdown in (30|29) s$")
+        # The page going on gives no second warning; shown, the console takes it back.
+        time.sleep(2)
+        self.assertEqual(len(self.calls(notifications, "notify")), 1)
+        self.assertEqual(driver.call("window.show"), ("ok", None))
+        self.desktop.run("xdotool", "windowactivate", "--sync", app.window, check=False)
+        wait_for(lambda: not self.open_notifications(notifications), "the warning taken back")
+        driver.press_keys("q")
+        app.assert_running()
+
     def start_other_window(self):
         """Another program's window on the desktop, to hold the keyboard focus; its X id."""
         script = ("import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk; "
@@ -207,32 +235,22 @@ class PowerWarning(DesktopTest):
         self.assertEqual(self.desktop.power_commands(), [])
         app.assert_running()
 
-    def test_after_an_engine_reload_the_new_page_warns_and_its_abort_works(self):
-        # The first warning is left alone; Abort is chosen on the reloaded page's.
-        notifications = self.start_notification_service(abort_from=2)
+    def test_the_warning_outlasts_a_reload_and_its_abort_reaches_the_new_page(self):
+        service = []
+        notifications = self.start_notification_service(process=service)
         app, driver, started = self.start_hidden_shutdown_countdown()
         first = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
         kill_web_process(app)
         wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
-        again = wait_for(lambda: self.calls(notifications, "notify")[1:], "the warning again")[0]
-        self.assertRegex(again["summary"], r"^Shutdown in (2\d|30) s$")
+        # The host keeps the warning through the reload: never taken off, never given again.
+        time.sleep(2)
+        self.assertEqual(self.open_notifications(notifications), [first["id"]])
+        self.assertEqual(len(self.calls(notifications, "notify")), 1)
+        service[0].send_signal(signal.SIGUSR1)
         wait_for(lambda: self.calls(notifications, "pressed"), "Abort to be chosen")
-        self.assertIn(first["id"], [record["id"] for record in self.calls(notifications, "close")])
         self.assert_nothing_ran_by(started + ACTS_AFTER + 2)
         self.assertEqual(self.open_notifications(notifications), [])
         app.assert_running()
-
-    def test_the_warning_stays_on_the_desktop_while_the_page_loads_again(self):
-        notifications = self.start_notification_service()
-        app, driver, _ = self.start_hidden_shutdown_countdown()
-        first = wait_for(lambda: self.calls(notifications, "notify"), "the warning")[0]
-        kill_web_process(app)
-        wait_for(lambda: app.stderr.find(r"page is back"), "the page to be loaded again")
-        again = wait_for(lambda: self.calls(notifications, "notify")[1:], "the warning again")[0]
-        # The new page's warning takes the old one's place; the old one was never taken off.
-        self.assertEqual((again["replaces"], again["id"]), (first["id"], first["id"]))
-        self.assertEqual(self.calls(notifications, "close"), [])
-        self.assertRegex(again["summary"], r"^Shutdown in (2\d|30) s$")
 
     def test_a_console_shown_while_its_page_was_gone_takes_the_old_warning_back(self):
         notifications = self.start_notification_service()
@@ -296,12 +314,12 @@ class PowerWarning(DesktopTest):
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl",
                  timeout=ACTS_AFTER + 60)
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
-        # One line on the page's console (a test build writes it to standard error), nothing more.
-        failures = [line for line in app.stderr.lines if "Power warning failed:" in line]
+        # One line on standard error, nothing more.
+        failures = [line for line in app.stderr.lines
+                    if "the power warning could not be shown" in line]
         self.assertEqual(len(failures), 1, app.stderr.text())
         # No such service, or one the bus could not start.
         self.assertRegex(failures[0], r"org\.freedesktop\.DBus\.Error\.(ServiceUnknown|Spawn\.)")
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -33,6 +33,9 @@ class FakeWarnings : public platform::DesktopWarnings {
       ended(std::move(end));
   }
 
+  // A warning is on the desktop now.
+  bool Open() const { return static_cast<bool>(ended_); }
+
   std::vector<std::string> shown;
   int withdrawals = 0;
   int kept = 0;

@@ -12,7 +12,7 @@ import struct
 import time
 import unittest
 
-from harness import Countdeck, DesktopTest, descendants, wait_for
+from harness import Countdeck, DesktopTest, descendants, page_held_still, wait_for
 from harness.sound_server import RATE, Recording, SoundServer
 
 # How long each cue sounds, in loud 10 ms windows: the clicks under 8, the beep about 21, the
@@ -153,6 +153,28 @@ class ConsoleSoundTest(DesktopTest):
         self.assertTrue(self.recording.loud_windows(len(self.recording) - 2 * RATE),
                         "the alarm went quiet on its own")
         self.key("q")
+
+    def test_an_alarm_rings_from_zero_while_the_page_is_held_still(self):
+        self.key("4")
+        entered = self.key("Return")
+        # Four seconds to zero, one more to ring; the page stops a second before it rings and
+        # goes on three seconds after: the host starts the alarm at the moment it planned.
+        wait_for(lambda: len(self.recording) > entered + 4 * RATE, "four seconds")
+        with page_held_still(self.app):
+            ringing = wait_for(
+                lambda: [b for b, n in self.recording.bursts(entered) if n >= ALARM_WINDOWS],
+                "the alarm while the page is held still")[0]
+            self.assertLess(seconds(ringing - entered), 5 + ALARM_LATE, "the alarm came late")
+            wait_for(lambda: len(self.recording) > ringing + 3 * RATE, "three seconds of alarm")
+        # It keeps ringing with the page back, which joined it, until silenced.
+        wait_for(lambda: len(self.recording) > ringing + 6 * RATE, "six seconds of alarm")
+        self.assertTrue(self.recording.loud_windows(len(self.recording) - 2 * RATE),
+                        "the alarm went quiet on its own")
+        aborted = self.key("q")
+        quiet_from = self.recording.wait_for_quiet(
+            aborted, ALARM_STOPPED_QUIET, "the alarm to stop after ABORT")
+        wait_for(lambda: len(self.recording) > quiet_from + 3 * RATE, "three more seconds")
+        self.assertEqual(self.recording.loud_windows(quiet_from), [], "the alarm came back")
 
     def test_power_countdown_beeps_once_before_acting(self):
         self.key("2")

@@ -18,7 +18,8 @@ from harness.desktop_test import DesktopTest  # noqa: F401
 from harness.paths import (  # noqa: F401
     ARTIFACTS, BINARY, HERE, SCREEN, SYSTEM_PYTHON, TOOLS, module_command)
 from harness.program import (  # noqa: F401
-    Countdeck, LineReader, free_port, process_names, window_geometry)
+    Countdeck, LineReader, free_port, page_held_still, process_names, web_processes,
+    window_geometry)
 from harness.session import (  # noqa: F401
     TRAY_ITEM_INTERFACE, TRAY_ITEM_PATH, WAIT, DesktopSession, Processes, become_subreaper,
     descendants, gone, log_lines, process_tree, tray_item_name, wait_for)

@@ -1,6 +1,9 @@
 """The countdeck program under test, watched from outside: its output lines and its X window."""
 
+import contextlib
+import os
 import re
+import signal
 import socket
 import subprocess
 import sys
@@ -39,6 +42,33 @@ def window_geometry(desktop, window):
     return {"x": int(fields["Absolute upper-left X"]), "y": int(fields["Absolute upper-left Y"]),
             "width": int(fields["Width"]), "height": int(fields["Height"]),
             "viewable": fields["Map State"] == "IsViewable"}
+
+
+def web_processes(app):
+    """The engine's web processes below the program, by their recorded parent links."""
+    found = []
+    for pid in descendants(app.process.pid):
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                if comm.read().strip().startswith("WebKitWebProces"):
+                    found.append(pid)
+        except OSError:
+            continue
+    return found
+
+
+@contextlib.contextmanager
+def page_held_still(app):
+    """The page's web process stopped (SIGSTOP) for the block, then let go on (SIGCONT): a page
+    that does not run, as one that hangs does not, while the program around it does."""
+    (web,) = wait_for(lambda: web_processes(app), "the web process")
+    os.kill(web, signal.SIGSTOP)
+    try:
+        yield web
+    finally:
+        # Gone already when the program's watch ended the engine of a page that never answered.
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(web, signal.SIGCONT)
 
 
 class LineReader:

@@ -250,6 +250,11 @@ export function useAlarm({
     silence,
     prepare: () => alarmAudio.prepare(),
     snapshot: (): AlarmRecord => ({ loopAlarm: loopAlarm.value }),
+    /** The alarm as the host would ring it at the countdown's moment; none without the host. */
+    hostPlan: () =>
+      alarmAudio.channel === undefined
+        ? null
+        : { channel: alarmAudio.channel, volume: alarmAudio.volume, loop: loopAlarm.value },
     restore,
   }
 }

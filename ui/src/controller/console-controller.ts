@@ -1,4 +1,4 @@
-import { getCurrentScope, type InjectionKey, type Ref } from 'vue'
+import { getCurrentScope, watch, type InjectionKey, type Ref } from 'vue'
 import { useAlarm } from './alarm'
 import { useCountdown } from './countdown'
 import { countdownRecord } from './countdown-record'
@@ -10,7 +10,6 @@ import { useKeyboard, type PressedKey } from './keyboard'
 import { useModes, type ModeId } from './modes'
 import type { ChosenFile, ConsolePorts, FilePicker } from '../ports/console-ports'
 import { usePowerPermission } from './power-permission'
-import { usePowerWarning } from './power-warning'
 import { useWindowPresence } from './presence'
 import { useRecovery } from './recovery'
 import { useStayAwake } from './stay-awake'
@@ -170,10 +169,14 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
       silence: alarm.silence,
     },
     permission: usePowerPermission({ currentMode: modes.currentMode, host, timers }),
+    alarmPlan: alarm.hostPlan,
     host,
+    clock: ports.clock,
     timers,
     logEvent: log.logEvent,
   })
+  // The host rings the alarm as the switch stands at its moment.
+  watch(alarm.loopAlarm, countdown.replan)
   const windowModes = useWindowModes({
     host,
     logEvent: log.logEvent,
@@ -181,17 +184,6 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     playSwitch2: cues.playSwitch2,
   })
   const presence = useWindowPresence(ports.presence)
-  usePowerWarning({
-    sequenceRunning: countdown.sequenceRunning,
-    isAlarmMode: modes.isAlarmMode,
-    currentMode: modes.currentMode,
-    remainingSeconds: countdown.remainingSeconds,
-    windowVisible: presence.windowVisible,
-    windowFocused: presence.windowFocused,
-    host,
-    timers,
-    abortOrSilence: countdown.abortOrSilence,
-  })
   useStayAwake({ sequenceRunning: countdown.sequenceRunning, host })
   const readout = useDisplayReadout({
     state: () => ({
@@ -224,7 +216,7 @@ export function useConsoleController(ports: ConsolePorts): ConsoleController {
     toggleSettings: windowModes.toggleSettings,
     setCompactMode: windowModes.setCompactMode,
   })
-  // Last, so that what follows the countdown (the warning, the wake hold) sees a sequence taken up.
+  // Last, so that what follows the countdown (the wake hold) sees a sequence taken up.
   useRecovery({
     session: ports.session,
     modes,

@@ -2,7 +2,7 @@ import { computed, onScopeDispose, readonly, ref, shallowRef, type Ref } from 'v
 import { formatEntry, formatSeconds, parseEntry } from './entry'
 import type { ModeId } from './modes'
 import type { PowerPermission } from './power-permission'
-import type { HostPort, TimerHandle, Timers } from '../ports/console-ports'
+import type { Clock, HostPort, TimerHandle, Timers } from '../ports/console-ports'
 import { startTickTimer, TICK_MS, type TickTimer } from './tick-timer'
 
 export const DOUBLE_BEEP_AT = 30
@@ -18,6 +18,9 @@ const NEEDS_AUTHORIZATION = 'challenge'
  * prompt most likely: the log says so once, and the host still answers when the command ends.
  */
 export const AWAITING_SYSTEM_AFTER_MS = 10_000
+
+/** What the host answers when the person chose the Abort of its warning before a power action. */
+export const WARNING_ABORT_CHOICE = 'abort'
 
 /** The sounds a countdown makes: its controls' cues, the beeps before a power action, the alarm. */
 export interface CountdownSounds {
@@ -47,7 +50,11 @@ interface CountdownDeps {
   isAlarmMode: Readonly<Ref<boolean>>
   sounds: CountdownSounds
   permission: PowerPermission
+  /** The alarm's sound as the host holds it, for the host to ring should the page be held up. */
+  alarmPlan: () => { channel: number; volume: number; loop: boolean } | null
   host: HostPort
+  /** The system clock, which the host reads too: the plan's moment is on it. */
+  clock: Clock
   timers: Timers
   logEvent: (message: string) => void
 }
@@ -58,6 +65,7 @@ interface CountdownDeps {
  */
 export function useCountdown(deps: CountdownDeps) {
   const { entryBuffer, currentMode, isAlarmMode, sounds, permission, host, timers, logEvent } = deps
+  const { alarmPlan, clock } = deps
   /** A countdown is armed: running, paused or ringing. */
   const sequenceActive = ref(false)
   const sequencePaused = ref(false)
@@ -69,6 +77,10 @@ export function useCountdown(deps: CountdownDeps) {
   let awaitingWord: object | null = null
   // The notice that the power command still waits on the system, due while its answer is out.
   let awaitingNotice: TimerHandle | null = null
+  // The plan the host holds now; its answer acts only while it is the current one.
+  let plan: object | null = null
+  // One line on the developer console for a run of failed plans.
+  let planFailureTold = false
 
   const displayText = computed(() =>
     sequenceActive.value ? formatSeconds(remainingSeconds.value) : formatEntry(entryBuffer.value),
@@ -165,6 +177,45 @@ export function useCountdown(deps: CountdownDeps) {
     stopTickTimer()
     tickTimer.value = startTickTimer(timers, onTick, firstTickInMs)
     prepareCuesAhead()
+    planMoment()
+  }
+
+  /**
+   * Tells the host when the running countdown acts: the last tick comes a second after 00:00:00.
+   * The host acts then should this page be held up, and keeps the warning before a power action;
+   * its answer "abort" is the warning's Abort, which works as the ABORT button.
+   */
+  function planMoment(): void {
+    const alarm = isAlarmMode.value ? alarmPlan() : null
+    const at = clock.now().getTime() + nextTickInMs() + remainingSeconds.value * TICK_MS
+    const current = {}
+    plan = current
+    host.planCountdown({ mode: currentMode.value, at, ...(alarm ? { alarm } : {}) }).then(
+      (answer) => {
+        planFailureTold = false
+        if (plan === current && answer === WARNING_ABORT_CHOICE) {
+          plan = null
+          abortOrSilence()
+        }
+      },
+      (error: unknown) => {
+        if (!planFailureTold) console.warn('Countdown plan failed:', error)
+        planFailureTold = true
+      },
+    )
+  }
+
+  /** The countdown's plan again, with what it rings now (the loop switch turned meanwhile). */
+  function replan(): void {
+    if (plan !== null && sequenceRunning.value && !alarmRinging.value) planMoment()
+  }
+
+  function withdrawPlan(): void {
+    if (plan === null) return
+    plan = null
+    host.planCountdown(null).catch((error: unknown) => {
+      console.warn('Countdown plan failed:', error)
+    })
   }
 
   function engageStart(): void {
@@ -186,6 +237,7 @@ export function useCountdown(deps: CountdownDeps) {
     }
     // The part of the second already elapsed is dropped: the next decrement is a full tick away.
     stopTickTimer()
+    withdrawPlan()
     sequencePaused.value = true
     logEvent('SEQUENCE HALTED.')
   }
@@ -194,6 +246,7 @@ export function useCountdown(deps: CountdownDeps) {
     sounds.press('switch')
     if (alarmRinging.value) {
       alarmRinging.value = false
+      withdrawPlan()
       sounds.silence()
       logEvent('ALARM SILENCED.')
       resetSequence(false)
@@ -205,6 +258,7 @@ export function useCountdown(deps: CountdownDeps) {
   function resetSequence(logAbort: boolean): void {
     awaitingWord = null
     stopTickTimer()
+    withdrawPlan()
     const wasActive = sequenceActive.value
     sequenceActive.value = false
     sequencePaused.value = false
@@ -237,6 +291,8 @@ export function useCountdown(deps: CountdownDeps) {
       return
     }
     logEvent('TIMER ELAPSED. EXECUTING...')
+    // The host's plan ends with the request, which it joins if it acted first.
+    plan = null
     void requestPowerAction()
     resetSequence(false)
   }
@@ -256,6 +312,7 @@ export function useCountdown(deps: CountdownDeps) {
     logEvent(`ARMED FOR: ${currentMode.value.toUpperCase()}`)
     if (!paused) tickTimer.value = startTickTimer(timers, onTick, nextTickInMs)
     prepareCuesAhead()
+    if (!paused) planMoment()
     // The 30-second mark fell while no page ran: its double beep comes now, late rather than
     // never. From 10 s on the next tick's own beep says it.
     const missedMark = shownBefore > DOUBLE_BEEP_AT && seconds <= DOUBLE_BEEP_AT
@@ -306,5 +363,6 @@ export function useCountdown(deps: CountdownDeps) {
     abortOrSilence,
     nextTickInMs,
     restore,
+    replan,
   }
 }

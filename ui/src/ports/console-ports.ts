@@ -18,6 +18,8 @@ export interface AudioPlayer {
   pause(): void
   /** Runs the handler each time a play-through reaches its end (never on pause). */
   onEnded(handler: () => void): void
+  /** The host's loudspeaker channel that holds the sound, where the host plays it. */
+  readonly channel?: number
 }
 
 /** Makes a player whose source is the given asset path, data URL or object URL. */
@@ -86,6 +88,16 @@ export interface MonitorInfo {
 }
 
 /** The host's command and the window operations, applied to the page's own window. */
+/** When a running countdown acts, and with what. */
+export interface CountdownPlan {
+  /** The power action, or "alarm". */
+  mode: string
+  /** Milliseconds since the epoch on the system clock. */
+  at: number
+  /** The alarm's sound, already given to the host's loudspeaker channel. */
+  alarm?: { channel: number; volume: number; loop: boolean }
+}
+
 export interface HostPort {
   executeAction(action: string): Promise<string>
   /**
@@ -94,17 +106,18 @@ export interface HostPort {
    */
   powerPermission(action: string): Promise<string>
   /**
-   * Shows the desktop's warning that the power action comes in `seconds`; answers when it is
-   * gone: "abort" when the user chose its Abort action, another word otherwise.
+   * Tells the host when the running countdown acts, so that the moment is kept should the page be
+   * held up or loaded again then: the host runs the power action or starts the alarm if the page
+   * has not, and keeps the desktop's warning before a power action; the page's own request for the
+   * same act joins the host's. null: no countdown runs. Answers when the plan ends: "abort" when
+   * the person chose the warning's Abort, another word otherwise.
    */
-  warnPowerAction(action: string, seconds: number): Promise<string>
+  planCountdown(plan: CountdownPlan | null): Promise<string>
   /**
    * Asks the desktop to keep the machine from suspending for idleness (true) or lets it go
    * (false); asking twice the same is harmless.
    */
   stayAwake(awake: boolean): Promise<void>
-  /** Takes the warning back from the desktop, if it is still there. */
-  withdrawPowerWarning(): Promise<void>
   setSize(width: number, height: number): Promise<void>
   currentMonitor(): Promise<MonitorInfo | null>
   setPosition(x: number, y: number): Promise<void>

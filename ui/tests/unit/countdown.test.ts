@@ -511,7 +511,7 @@ describe('asking the system before arming a power action', () => {
     expect(f.host.calls).toEqual([])
   })
 
-  it('an answer after the 30 s mark still gives the double beep and the warning', async () => {
+  it('an answer after the 30 s mark still gives the double beep', async () => {
     const f = createConsole({ hostReplyMs: 4000, away: true })
     powerMode(f)
     typeEntry(f, '32')
@@ -520,7 +520,6 @@ describe('asking the system before arming a power action', () => {
     expect(f.journal).toEqual(['switch_2'])
     await vi.advanceTimersByTimeAsync(1)
     expect(f.c.sequence.remainingSeconds.value).toBe(30)
-    expect(f.host.calls).toEqual([['warnPowerAction', 'shutdown', 30]])
     await vi.advanceTimersByTimeAsync(2500)
     expect(f.journal).toEqual(['switch_2', 'beep', 'beep'])
   })
@@ -562,5 +561,52 @@ describe('asking the system before arming a power action', () => {
     f.c.sequence.engageStart()
     expect(stateOf(f.c)).toBe('Running')
     expect(f.host.asked).toEqual(['shutdown'])
+  })
+})
+
+describe("the host's plan of the moment", () => {
+  it('follows arm, pause, resume and abort with the moment the last tick falls', async () => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, '35')
+    const armedAt = Date.now()
+    f.c.sequence.engageStart()
+    await settle()
+    // 35 ticks to 00:00:00, one more to act.
+    expect(f.host.plans).toEqual([{ mode: 'shutdown', at: armedAt + 36_000 }])
+    await vi.advanceTimersByTimeAsync(5000)
+    f.c.sequence.togglePause()
+    expect(f.host.plans.at(-1)).toBeNull()
+    await vi.advanceTimersByTimeAsync(10_000)
+    const resumedAt = Date.now()
+    f.c.sequence.togglePause()
+    expect(f.host.plans.at(-1)).toEqual({ mode: 'shutdown', at: resumedAt + 31_000 })
+    f.c.sequence.abortOrSilence()
+    expect(f.host.plans.at(-1)).toBeNull()
+    expect(f.host.plans).toHaveLength(4)
+  })
+
+  it("the warning's Abort, answered by the host, aborts as ABORT does", async () => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, '40')
+    f.c.sequence.engageStart()
+    await settle()
+    const log = recordLog(f.c)
+    f.host.answerPlan('abort')
+    await settle()
+    expect(f.c.sequence.sequenceActive.value).toBe(false)
+    expect(log).toEqual(['OPERATION ABORTED.'])
+    expect(f.journal.at(-1)).toBe('switch_2')
+  })
+
+  it('ends with the power request, which the host joins; no withdrawal follows it', async () => {
+    const f = createConsole()
+    powerMode(f)
+    typeEntry(f, '2')
+    f.c.sequence.engageStart()
+    await vi.advanceTimersByTimeAsync(3000)
+    expect(f.host.calls).toEqual([['executeAction', 'shutdown']])
+    expect(f.host.plans).toHaveLength(1)
   })
 })

@@ -3,6 +3,7 @@ import { effectScope, watch, type EffectScope } from 'vue'
 import { useConsoleController, type ConsoleController } from '../../src/controller'
 import type {
   AudioPlayer,
+  CountdownPlan,
   ChosenFile,
   ConsolePorts,
   HostPort,
@@ -120,8 +121,9 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
   const state = { monitor, permission: 'yes' }
   const answer = <T>(name: string, reply: () => T): Promise<T> =>
     failures.has(name) ? Promise.reject(failures.get(name)) : Promise.resolve(reply())
-  // The desktop warning stays up until the test answers for the user.
-  const warnings: ((choice: string) => void)[] = []
+  // The plans the host was told, null for a withdrawal; each stays open until the test answers.
+  const plans: (CountdownPlan | null)[] = []
+  const planAnswers: ((answer: string) => void)[] = []
   const later = <T>(name: string, reply: () => T): Promise<T> =>
     replyMs === 0
       ? answer(name, reply)
@@ -139,12 +141,13 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
       asked.push(action)
       return later('powerPermission', () => state.permission)
     },
-    warnPowerAction: (...args) => {
-      calls.push(['warnPowerAction', ...args])
-      if (failures.has('warnPowerAction')) return Promise.reject(failures.get('warnPowerAction'))
-      return new Promise((answer) => warnings.push(answer))
+    // Kept apart from the calls too: it follows every start, pause and end of a sequence.
+    planCountdown: (plan) => {
+      plans.push(plan)
+      if (failures.has('planCountdown')) return Promise.reject(failures.get('planCountdown'))
+      if (plan === null) return Promise.resolve('ended')
+      return new Promise((answer) => planAnswers.push(answer))
     },
-    withdrawPowerWarning: op('withdrawPowerWarning', () => undefined),
     // Kept apart from the calls too: it follows every start and stop of a sequence.
     stayAwake: (awake) => {
       awakeHolds.push(awake ? 'hold' : 'release')
@@ -177,9 +180,11 @@ export function createFakeHost(monitor: MonitorInfo | null = null, replyMs = 0) 
     recover(name: keyof HostPort) {
       failures.delete(name)
     },
-    /** Answers the latest desktop warning as the user (or the desktop) chose. */
-    answerWarning(choice: string) {
-      warnings.pop()?.(choice)
+    /** The countdown's plans as the host was told them, in order; null withdraws. */
+    plans,
+    /** Answers the latest plan as the host would: "abort" for the warning's Abort. */
+    answerPlan(answer: string) {
+      planAnswers.pop()?.(answer)
     },
   }
 }

@@ -198,7 +198,7 @@ describe('recovery after the page is loaded again', () => {
     },
   )
 
-  it('a power countdown taken up within 30 s while nobody looks warns at once', async () => {
+  it('a power countdown taken up plans the same moment again, and hears the Abort', async () => {
     const { first, second } = await armedThenReloaded(
       async (f) => {
         f.c.modes.setMode(0)
@@ -209,10 +209,11 @@ describe('recovery after the page is loaded again', () => {
       1000,
       { away: true },
     )
-    expect(first.host.calls).toEqual([['warnPowerAction', 'shutdown', 30]])
+    const moment = (f: typeof first) => f.host.plans.at(-1)
     await vi.advanceTimersByTimeAsync(0)
-    expect(second.host.calls).toEqual([['warnPowerAction', 'shutdown', 27]])
-    second.host.answerWarning('abort')
+    expect(moment(second)).toEqual(moment(first))
+    expect(moment(second)).toMatchObject({ mode: 'shutdown' })
+    second.host.answerPlan('abort')
     await vi.advanceTimersByTimeAsync(40_000)
     expect(second.c.sequence.sequenceActive.value).toBe(false)
     expect(second.host.calls.map(([name]) => name)).not.toContain('executeAction')

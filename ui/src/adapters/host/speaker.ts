@@ -90,6 +90,7 @@ export function createHostAudioFactory(
     }
 
     const player: AudioPlayer = {
+      channel,
       get src() {
         return source
       },

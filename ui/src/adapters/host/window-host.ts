@@ -24,9 +24,13 @@ export function createHostPort(invoke: Invoke = defaultInvoke): HostPort {
   return {
     executeAction: async (action) => String(await invoke('execute_action', { action })),
     powerPermission: async (action) => String(await invoke('power_permission', { action })),
-    warnPowerAction: async (action, seconds) =>
-      String(await invoke('power_warning', { action, seconds })),
-    withdrawPowerWarning: () => call('power_warning', { action: 'none' }),
+    planCountdown: async (plan) =>
+      String(
+        await invoke(
+          'countdown_plan',
+          plan === null ? { mode: 'none' } : { mode: plan.mode, at: plan.at, ...plan.alarm },
+        ),
+      ),
     stayAwake: (awake) => call('stay_awake', { awake }),
     setSize: (width, height) => call('window.set_size', { width, height }),
     currentMonitor: async () => toMonitorInfo(await invoke('window.current_monitor', {})),
