@@ -3,8 +3,8 @@
 // that names what is wrong and touches no window; a good call makes exactly its one window call,
 // with exactly the page's values. The arguments are converted only for a command that is known
 // and let through, never for one refused. The power command runs with a PATH that holds no
-// program, so nothing is ever started; the power warning goes to desktop warnings that record it,
-// and the sounds to a speaker that records them.
+// program, so nothing is ever started; no countdown is planned, so the desktop warnings, which
+// record what they are asked, are never touched; the sounds go to a speaker that records them.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sys/stat.h>
 
@@ -24,7 +24,6 @@
 #include "bridge/page_bridge.h"
 #include "bridge/planned_moment.h"
 #include "bridge/power_action_command.h"
-#include "bridge/power_warning_command.h"
 #include "bridge/sound_commands.h"
 #include "bridge/status_light_command.h"
 #include "bridge/window_operations.h"
@@ -70,7 +69,6 @@ const std::vector<std::string_view>& Commands() {
   static const std::vector<std::string_view> commands = [] {
     std::vector<std::string_view> all(WindowOperationNames().begin(), WindowOperationNames().end());
     all.push_back(countdeck::bridge::kExecuteActionCommand);
-    all.push_back(countdeck::bridge::kPowerWarningCommand);
     all.push_back(countdeck::bridge::kStatusLightCommand);
     all.push_back(countdeck::bridge::kSoundLoadCommand);
     all.push_back(countdeck::bridge::kSoundPlayCommand);
@@ -122,7 +120,6 @@ class RecordingWarnings : public DesktopWarnings {
     ended(end);
   }
   void Withdraw() override { calls.push_back("withdraw"); }
-  void KeepForNextPage() override { calls.push_back("keep"); }
   void ShowFailure(const PowerWarning& failure) override {
     calls.push_back("failure " + failure.title + " / " + failure.body);
   }
@@ -365,53 +362,6 @@ struct Outcome {
       Fail("a load was not answered null, or with the speaker's refusal");
   }
 
-  // `power_warning` { action, seconds }: the warning of a known action in whole seconds from 1 to
-  // 99:99:99, answered as it ended; { action: "none" } takes it back.
-  void CheckPowerWarning(const std::string& command) const {
-    if (caller.origin != countdeck::kPageOrigin)
-      return ExpectRefusedUnread({command, "origin"});
-    const auto action_value = arg_values.find("action");
-    const auto* action = action_value == arg_values.end()
-                             ? nullptr
-                             : std::get_if<std::string>(&action_value->second);
-    if (action == nullptr)
-      return ExpectError({"`action`", "`" + command + "`"});
-    if (*action == "none") {
-      if (warnings.calls != std::vector<std::string>{"withdraw"} || reply != "\"withdrawn\"")
-        Fail("taking the warning back did not withdraw it and answer \"withdrawn\"");
-      return;
-    }
-    const auto seconds_value = arg_values.find("seconds");
-    const auto* seconds =
-        seconds_value == arg_values.end() ? nullptr : std::get_if<double>(&seconds_value->second);
-    constexpr double kLongest = 99 * 3600 + 99 * 60 + 99;
-    if (seconds == nullptr || !(*seconds >= 1 && *seconds <= kLongest) ||
-        std::floor(*seconds) != *seconds) {
-      return ExpectError({"`seconds`", "`" + command + "`"});
-    }
-    static constexpr std::string_view kWords[][3] = {
-        {"shutdown", "Shutdown", "The computer shuts down"},
-        {"restart", "Restart", "The computer restarts"},
-        {"sleep", "Sleep", "The computer goes to sleep"}};
-    const auto* words =
-        std::ranges::find_if(kWords, [&](const auto& w) { return w[0] == *action; });
-    if (words == std::end(kWords))
-      return ExpectError({"Unknown action"});
-    const std::string shown = "show " + std::string((*words)[1]) + " in " +
-                              std::to_string(static_cast<long long>(*seconds)) + " s / " +
-                              std::string((*words)[2]) + " when the countdown ends.";
-    if (warnings.calls != std::vector<std::string>{shown})
-      Fail("the warning shown was not exactly " + shown);
-    if (!window.calls.empty() || !light.calls.empty())
-      Fail("the warning touched the window or the light");
-    const Reply expected = !warnings.end ? Reply(std::unexpected(warnings.end.error()))
-                           : *warnings.end == WarningEnd::kAborted   ? Reply("\"abort\"")
-                           : *warnings.end == WarningEnd::kDismissed ? Reply("\"dismissed\"")
-                                                                     : Reply("\"withdrawn\"");
-    if (reply != expected)
-      Fail("the page's answer is not how the warning ended");
-  }
-
   // The first required argument that is missing, of the wrong kind or out of range, if any.
   std::optional<std::string> BadArgument(std::string_view command) const {
     struct Needed {
@@ -521,8 +471,6 @@ struct Outcome {
       return ExpectError({"Unknown action"});
     }
 
-    if (*command == countdeck::bridge::kPowerWarningCommand)
-      return CheckPowerWarning(*command);
     if (!warnings.calls.empty())
       Fail("another command touched the desktop warnings");
 
@@ -596,10 +544,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               [](const PageArgs& args, const PageReply& reply) {
                 countdeck::bridge::StatusLightCommand (*current_light)(args, reply);
               });
-    table.Add(std::string(countdeck::bridge::kPowerWarningCommand),
-              [](const PageArgs& args, const PageReply& reply) {
-                countdeck::bridge::PowerWarningCommand (*current_warnings)(args, reply);
-              });
     // The sound commands find the speaker of this input through a forwarding one.
     static struct : Speaker {
       Status Load(int channel, std::shared_ptr<const std::string> sound) override {
@@ -614,7 +558,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // No plan is ever made here and the clock never moves: execute_action runs as asked.
     static NoChildren children;
     static countdeck::testing::FakeClock clock;
-    static RecordingWarnings no_warnings;
+    // The warnings of this input, which no call may touch.
+    static struct : DesktopWarnings {
+      void Show(const PowerWarning& warning, WarningEnded ended) override {
+        current_warnings->Show(warning, std::move(ended));
+      }
+      void Withdraw() override { current_warnings->Withdraw(); }
+      void ShowFailure(const PowerWarning& failure) override {
+        current_warnings->ShowFailure(failure);
+      }
+    } no_warnings;
     static countdeck::bridge::PlannedMoment moment(
         {clock, speaker, no_warnings, countdeck::bridge::PowerActionContext{children, {}, {}}, {}});
     table.Add(std::string(countdeck::bridge::kExecuteActionCommand),

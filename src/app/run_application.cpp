@@ -17,7 +17,6 @@
 #include "bridge/planned_moment.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_permission_command.h"
-#include "bridge/power_warning_command.h"
 #include "bridge/sound_commands.h"
 #include "bridge/status_light_command.h"
 #include "bridge/stay_awake_command.h"
@@ -216,12 +215,6 @@ void AddPageCommands(Application& app) {
                    [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
                      AwakeAndWatching awake(*app.stay_awake, app.page.get());
                      bridge::StayAwakeCommand(awake)(args, reply);
-                   });
-  app.commands.Add(std::string(bridge::kPowerWarningCommand),
-                   [&app](const bridge::PageArgs& args, const bridge::PageReply& reply) {
-                     if (!app.warnings)
-                       return reply.Send(std::unexpected(std::string("no desktop notifications")));
-                     bridge::PowerWarningCommand (*app.warnings)(args, reply);
                    });
   app.commands.Add(
       std::string(bridge::kStatusLightCommand),

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "bridge/page_arguments.h"
-#include "bridge/power_warning_command.h"
+#include "bridge/power_warning.h"
 
 namespace countdeck::bridge {
 
@@ -224,7 +224,7 @@ void PlannedMoment::Warn(std::int64_t now, std::int64_t left_ms) {
     return StopWarning();
   if (warning_shown_ || now < warn_again_at_)
     return;
-  auto warning = PowerWarningFor(plan_->mode, static_cast<double>(seconds));
+  auto warning = PowerWarningFor(plan_->mode, static_cast<int>(seconds));
   if (!warning)
     return;
   warning_shown_ = true;

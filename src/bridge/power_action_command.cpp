@@ -3,7 +3,7 @@
 
 #include "bridge/page_arguments.h"
 #include "bridge/planned_moment.h"
-#include "bridge/power_warning_command.h"
+#include "bridge/power_warning.h"
 #include "power/power_action.h"
 #include "power/power_answer.h"
 #include "support/result.h"

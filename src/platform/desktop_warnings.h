@@ -30,10 +30,6 @@ class DesktopWarnings {
   virtual void Show(const PowerWarning& warning, WarningEnded ended) = 0;
   // Takes the shown warning back, if there is one; it ends as withdrawn.
   virtual void Withdraw() = 0;
-  // The page that asked for the shown warning is gone: its answer goes nowhere, and the warning
-  // stays on the desktop for the page that takes the countdown up, whose Show replaces it (ending
-  // aborted at once if the person chose Abort meanwhile). Taken back if no Show comes soon.
-  virtual void KeepForNextPage() = 0;
   // Tells of a power action that failed ("Shutdown failed" and why), beside any warning; the
   // notice stays until the person dismisses it.
   virtual void ShowFailure(const PowerWarning& failure) = 0;

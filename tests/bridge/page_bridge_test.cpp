@@ -14,7 +14,6 @@
 #include "bridge/planned_moment.h"
 #include "bridge/power_action_command.h"
 #include "bridge/power_permission_command.h"
-#include "bridge/power_warning_command.h"
 #include "bridge/sound_commands.h"
 #include "bridge/status_light_command.h"
 #include "bridge/stay_awake_command.h"
@@ -182,8 +181,8 @@ TEST_F(PageBridge, UnknownAndRefusedCallsTouchNoWindow) {
 // page origin: one message from a foreign document must not power the machine off.
 TEST_F(PageBridge, TheProgramsOwnCommandsRunOnlyFromThePageOrigin) {
   const std::string_view own[] = {
-      kExecuteActionCommand, kPowerWarningCommand, kPowerPermissionCommand, kStayAwakeCommand,
-      kStatusLightCommand,   kSoundLoadCommand,    kSoundPlayCommand,       kSoundStopCommand};
+      kExecuteActionCommand, kCountdownPlanCommand, kPowerPermissionCommand, kStayAwakeCommand,
+      kStatusLightCommand,   kSoundLoadCommand,     kSoundPlayCommand,       kSoundStopCommand};
   std::vector<std::string> ran;
   for (const std::string_view name : own) {
     commands_.Add(std::string(name), [&ran, name](const PageArgs&, const PageReply& reply) {

@@ -21,10 +21,6 @@ class FakeWarnings : public platform::DesktopWarnings {
     ++withdrawals;
     End(platform::WarningEnd::kWithdrawn);
   }
-  void KeepForNextPage() override {
-    ++kept;
-    ended_ = nullptr;
-  }
   void ShowFailure(const platform::PowerWarning& failure) override {
     failures.push_back(failure.title + " / " + failure.body);
   }
@@ -38,7 +34,6 @@ class FakeWarnings : public platform::DesktopWarnings {
 
   std::vector<std::string> shown;
   int withdrawals = 0;
-  int kept = 0;
   std::vector<std::string> failures;
 
  private:

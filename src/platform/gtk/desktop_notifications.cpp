@@ -5,7 +5,6 @@
 
 #include <gio/gio.h>
 
-#include <chrono>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -41,8 +40,6 @@ constexpr char kDefaultAction[] = "default";
 // until taken back or dismissed.
 constexpr guchar kCriticalUrgency = 2;
 constexpr gint32 kNeverExpires = 0;
-// How long a warning is kept for the page loaded again after its engine ended (see PageView).
-constexpr std::chrono::milliseconds kKeptForNextPage = std::chrono::seconds(10);
 
 class DesktopNotifications : public DesktopWarnings {
  public:
@@ -64,19 +61,12 @@ class DesktopNotifications : public DesktopWarnings {
   DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
   void Show(const PowerWarning& warning, WarningEnded ended) override {
-    const bool kept = kept_.Pending();
-    if (TakeAbortForNextPage()) {
-      ended(WarningEnd::kAborted);
-      return;
-    }
-    // The warning kept for this page is replaced in place, so it never leaves the desktop.
-    const guint32 replaces = kept && shown_.ended ? std::exchange(shown_.id, 0) : 0;
     Withdraw();
     if (auto connected = Connect(); !connected) {
       ended(std::unexpected(connected.error()));
       return;
     }
-    shown_ = Shown{++serial_, 0, std::move(ended), warning, replaces};
+    shown_ = Shown{++serial_, 0, std::move(ended), warning};
     AskDaemonThenNotify(warning);
   }
 
@@ -94,7 +84,6 @@ class DesktopNotifications : public DesktopWarnings {
   }
 
   void Withdraw() override {
-    TakeAbortForNextPage();
     if (!shown_.ended)
       return;
     // A notification still on its way is closed when its id arrives (OnNotified).
@@ -109,7 +98,6 @@ class DesktopNotifications : public DesktopWarnings {
     guint32 id = 0;  // 0 until the service answered Notify
     WarningEnded ended;
     PowerWarning warning;  // given again to a service that takes the name over
-    guint32 replaces = 0;  // the notification it takes the place of, kept for this page
   };
   // Names the warning a Notify call was made for, as the call's user data.
   struct Call {
@@ -149,8 +137,7 @@ class DesktopNotifications : public DesktopWarnings {
     PowerWarning warning = std::move(pending->warning);
     warning.body.append(" ").append(AbortHint(daemon));
     g_dbus_connection_call(self->bus_.get(), kNotificationsService, kNotificationsPath,
-                           kNotificationsInterface, kNotify,
-                           self->NotifyArguments(warning, true, self->shown_.replaces),
+                           kNotificationsInterface, kNotify, self->NotifyArguments(warning, true),
                            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
                            self->cancellable_.get(), OnNotified, new Call{self, pending->serial});
   }
@@ -196,31 +183,6 @@ class DesktopNotifications : public DesktopWarnings {
     self->shown_.id = 0;
   }
 
-  void KeepForNextPage() override {
-    if (!shown_.ended)
-      return;
-    // A page loaded again takes its countdown up within moments; a warning nobody claims by then
-    // is one the new page does not want (the console is in view, or nothing was taken up).
-    // An Abort chosen on it is kept as long as the warning would have been.
-    shown_.ended = [this](Result<WarningEnd> end) {
-      abort_for_next_page_ = end && *end == WarningEnd::kAborted;
-    };
-    kept_ = Timeout(kKeptForNextPage, OnKeptTooLong, this);
-  }
-
-  static gboolean OnKeptTooLong(gpointer data) {
-    auto* self = static_cast<DesktopNotifications*>(data);
-    self->kept_.Fired();
-    self->Withdraw();
-    return G_SOURCE_REMOVE;
-  }
-
-  // Whether Abort was chosen on a warning kept for the page now asking; forgotten either way.
-  bool TakeAbortForNextPage() {
-    kept_.Cancel();
-    return std::exchange(abort_for_next_page_, false);
-  }
-
   // The warning still showing, given to the service now on the bus; it keeps its `ended`, so its
   // Abort answers the page's question as the first one would have.
   void ShowAgain() {
@@ -228,13 +190,11 @@ class DesktopNotifications : public DesktopWarnings {
       return;
     shown_.serial = ++serial_;
     shown_.id = 0;
-    shown_.replaces = 0;  // the new service knows none of the old one's
     AskDaemonThenNotify(shown_.warning);
   }
 
   // A warning carries the Abort action; a failure has nothing to offer.
-  GVariant* NotifyArguments(const PowerWarning& warning, bool with_abort,
-                            guint32 replaces = 0) const {
+  GVariant* NotifyArguments(const PowerWarning& warning, bool with_abort) const {
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     if (with_abort)
@@ -249,7 +209,8 @@ class DesktopNotifications : public DesktopWarnings {
         g_variant_new("(iiibii@ay)", icon_.width, icon_.height, icon_.width * 4, TRUE, 8, 4,
                       g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, icon_.rgba.data(),
                                                 icon_.rgba.size(), 1)));
-    return g_variant_new("(susssasa{sv}i)", app_name_.c_str(), replaces, icon_name_.c_str(),
+    constexpr guint32 kReplacesNone = 0;
+    return g_variant_new("(susssasa{sv}i)", app_name_.c_str(), kReplacesNone, icon_name_.c_str(),
                          warning.title.c_str(), warning.body.c_str(), &actions, &hints,
                          kNeverExpires);
   }
@@ -291,9 +252,6 @@ class DesktopNotifications : public DesktopWarnings {
     guint32 id = 0;
     g_variant_get(reply, "(u)", &id);
     if (current) {
-      // A service that shows a new notification in place of replacing leaves the old one.
-      if (const guint32 old = std::exchange(self->shown_.replaces, 0); old != 0 && old != id)
-        self->Close(old);
       self->shown_.id = id;
     } else {
       self->Close(id);  // taken back before it arrived
@@ -343,8 +301,6 @@ class DesktopNotifications : public DesktopWarnings {
   bool owner_known_ = false;  // the watch has told of the owner (or of none) at least once
   unsigned serial_ = 0;
   Shown shown_;
-  Timeout kept_;  // while a warning is kept for the next page
-  bool abort_for_next_page_ = false;
 };
 
 }  // namespace
