@@ -6,6 +6,7 @@
 
 #include "bridge/page_arguments.h"
 #include "bridge/power_warning.h"
+#include "bridge/sound_commands.h"
 
 namespace countdeck::bridge {
 
@@ -346,8 +347,7 @@ CommandHandler CountdownPlanCommand(PlannedMoment& moment) {
       return reply.Send(std::unexpected(at.error()));
     MomentPlan plan{std::string(*mode), static_cast<std::int64_t>(*at)};
     if (*mode == kAlarmMode) {
-      const auto channel =
-          NumberArgumentWithin(args, "channel", kCommand, 0, 7, "a channel from 0 to 7");
+      const auto channel = SoundChannelArgument(args, kCommand);
       if (!channel)
         return reply.Send(std::unexpected(channel.error()));
       const auto volume =
@@ -357,7 +357,7 @@ CommandHandler CountdownPlanCommand(PlannedMoment& moment) {
       const auto loop = BooleanArgument(args, "loop", kCommand);
       if (!loop)
         return reply.Send(std::unexpected(loop.error()));
-      plan.alarm_channel = static_cast<int>(*channel);
+      plan.alarm_channel = *channel;
       plan.alarm_volume = *volume;
       plan.alarm_loop = *loop;
     }

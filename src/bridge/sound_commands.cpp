@@ -14,16 +14,6 @@ namespace {
 
 constexpr std::string_view kNull = "null";
 
-Result<int> Channel(const PageArgs& args, std::string_view command) {
-  const auto channel = NumberArgumentWithin(args, "channel", command, 0, kSoundChannels - 1,
-                                            "a channel from 0 to 7");
-  if (!channel)
-    return std::unexpected(channel.error());
-  if (*channel != static_cast<int>(*channel))
-    return std::unexpected(InvalidArgument(command, "channel", "a channel from 0 to 7"));
-  return static_cast<int>(*channel);
-}
-
 Result<std::string> SoundBytes(std::string_view source, const AssetBytes& asset) {
   constexpr std::string_view kCommand = kSoundLoadCommand;
   if (source.starts_with("/")) {
@@ -43,7 +33,7 @@ Result<std::string> SoundBytes(std::string_view source, const AssetBytes& asset)
 }
 
 Reply Load(platform::Speaker& speaker, const AssetBytes& asset, const PageArgs& args) {
-  const auto channel = Channel(args, kSoundLoadCommand);
+  const auto channel = SoundChannelArgument(args, kSoundLoadCommand);
   if (!channel)
     return std::unexpected(channel.error());
   const auto source = StringArgument(args, "source", kSoundLoadCommand);
@@ -60,6 +50,16 @@ Reply Load(platform::Speaker& speaker, const AssetBytes& asset, const PageArgs& 
 
 }  // namespace
 
+Result<int> SoundChannelArgument(const PageArgs& args, std::string_view command) {
+  const auto channel = NumberArgumentWithin(args, "channel", command, 0, kSoundChannels - 1,
+                                            "a channel from 0 to 7");
+  if (!channel)
+    return std::unexpected(channel.error());
+  if (*channel != static_cast<int>(*channel))
+    return std::unexpected(InvalidArgument(command, "channel", "a channel from 0 to 7"));
+  return static_cast<int>(*channel);
+}
+
 CommandHandler SoundLoadCommand(platform::Speaker& speaker, AssetBytes asset) {
   return [&speaker, asset = std::move(asset)](const PageArgs& args, const PageReply& reply) {
     reply.Send(Load(speaker, asset, args));
@@ -69,7 +69,7 @@ CommandHandler SoundLoadCommand(platform::Speaker& speaker, AssetBytes asset) {
 CommandHandler SoundPlayCommand(platform::Speaker& speaker) {
   return [&speaker](const PageArgs& args, const PageReply& reply) {
     constexpr std::string_view kCommand = kSoundPlayCommand;
-    const auto channel = Channel(args, kCommand);
+    const auto channel = SoundChannelArgument(args, kCommand);
     if (!channel)
       return reply.Send(std::unexpected(channel.error()));
     const auto volume =
@@ -89,7 +89,7 @@ CommandHandler SoundPlayCommand(platform::Speaker& speaker) {
 
 CommandHandler SoundStopCommand(platform::Speaker& speaker) {
   return [&speaker](const PageArgs& args, const PageReply& reply) {
-    const auto channel = Channel(args, kSoundStopCommand);
+    const auto channel = SoundChannelArgument(args, kSoundStopCommand);
     if (!channel)
       return reply.Send(std::unexpected(channel.error()));
     speaker.Stop(*channel);

@@ -17,6 +17,9 @@ using AssetBytes = std::function<std::optional<std::string>(std::string_view key
 // Channels the page may use: one for each of its players, with room to spare.
 inline constexpr int kSoundChannels = 8;
 
+// A command's `channel` argument: a whole number below kSoundChannels.
+Result<int> SoundChannelArgument(const PageArgs& args, std::string_view command);
+
 inline constexpr std::string_view kSoundLoadCommand = "sound_load";
 // `sound_load` { channel, source }: gives the channel its sound, a page asset by its path or a
 // base64 data URL (a sound the user chose). Answers null; refused when the channels would hold

@@ -18,6 +18,7 @@
 #include "fakes/clock.h"
 #include "fakes/desktop_warnings.h"
 #include "fakes/speaker.h"
+#include "fakes/systemctl_on_path.h"
 
 namespace countdeck::bridge {
 namespace {
@@ -28,22 +29,6 @@ using platform::WarningEnd;
 
 class PlannedMomentTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/countdeck-planned-moment-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ / "systemctl") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(dir_ / "systemctl", fs::perms::owner_all);
-    if (const char* path = std::getenv("PATH"))
-      saved_path_ = path;
-    setenv("PATH", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_path_)
-      setenv("PATH", saved_path_->c_str(), 1);
-    fs::remove_all(dir_);
-  }
-
   // The page plans the mode's act `in_ms` from now; the plan's answer goes to plan_answers.
   void Plan(const std::string& mode, std::int64_t in_ms, int channel = -1) {
     MomentPlan plan{mode, clock_.NowMs() + in_ms};
@@ -66,8 +51,7 @@ class PlannedMomentTest : public ::testing::Test {
   }
   int Commands() const { return static_cast<int>(children_.watched.size()); }
 
-  fs::path dir_;
-  std::optional<std::string> saved_path_;
+  testing::SystemctlOnPath systemctl_;
   testing::FakeClock clock_;
   testing::FakeSpeaker speaker_;
   testing::FakeWarnings warnings_;

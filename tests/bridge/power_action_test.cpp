@@ -17,6 +17,7 @@
 #include "fakes/clock.h"
 #include "fakes/desktop_warnings.h"
 #include "fakes/speaker.h"
+#include "fakes/systemctl_on_path.h"
 #include "power/power_answer.h"
 
 namespace countdeck::bridge {
@@ -27,22 +28,6 @@ using platform::ChildEnd;
 
 class PowerActionCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/countdeck-power-command-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    std::ofstream(dir_ / "systemctl") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(dir_ / "systemctl", fs::perms::owner_all);
-    if (const char* path = std::getenv("PATH"))
-      saved_path_ = path;
-    setenv("PATH", dir_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_path_)
-      setenv("PATH", saved_path_->c_str(), 1);
-    fs::remove_all(dir_);
-  }
-
   // Calls the command; its answer lands in reply_, at once or when the test ends the child.
   void Call(const std::string& action) {
     reply_.reset();
@@ -61,8 +46,7 @@ class PowerActionCommandTest : public ::testing::Test {
     command({{"action", action}}, PageReply([this](Reply answer) { reply_ = std::move(answer); }));
   }
 
-  fs::path dir_;
-  std::optional<std::string> saved_path_;
+  testing::SystemctlOnPath systemctl_;
   testing::FakeChildWatcher children_;
   testing::FakeClock clock_;
   testing::FakeSpeaker speaker_;
@@ -101,7 +85,7 @@ TEST_F(PowerActionCommandTest, AnswersWhenTheCommandHasEndedAndTellsTheDesktopOn
 }
 
 TEST_F(PowerActionCommandTest, CommandsThatNeverStartAnswerAtOnceAndWatchNothing) {
-  fs::remove(dir_ / "systemctl");
+  fs::remove(systemctl_.program());
   in_view_ = false;
   const std::string missing = "No such file or directory (os error 2)";
   const struct {
