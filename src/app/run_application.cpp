@@ -276,6 +276,10 @@ Status CreateMainWindow(Application& app) {
   app.window = std::make_unique<gtk::HostWindow>(*main_config, app.config.window_icon,
                                                  app.status_light->widget(), app.page->widget(),
                                                  [] { gtk::QuitEventLoop(0); });
+  app.window->SetOnViewChanged([&app] {
+    if (app.moment)
+      app.moment->ViewChanged();
+  });
   return {};
 }
 

@@ -214,6 +214,13 @@ void PlannedMoment::Step() {
   step_ = parts_.clock.After(next, [this] { Step(); });
 }
 
+void PlannedMoment::ViewChanged() {
+  if (!plan_ || plan_->mode == kAlarmMode)
+    return;
+  const std::int64_t now = parts_.clock.NowMs();
+  Warn(now, plan_->due_ms - now);
+}
+
 void PlannedMoment::Warn(std::int64_t now, std::int64_t left_ms) {
   const bool in_view = parts_.power.console_in_view && parts_.power.console_in_view();
   if (in_view)

@@ -76,6 +76,9 @@ class PlannedMoment {
   // The page that planned is gone: its answers go nowhere, and the plan waits kUnclaimedPlanMs
   // for a new page to plan again (an Abort chosen meanwhile is the new plan's answer).
   void PageGone();
+  // The window came into view or left it: the warning follows at once, where the regular look
+  // every kViewCheckMs could miss a glance that is over before it.
+  void ViewChanged();
   // The speaker as the page reaches it: its play of the ringing alarm joins the play sounding.
   platform::Speaker& speaker();
 

@@ -204,6 +204,10 @@ TEST_F(PlannedMomentTest, TheWarningIsAStateOfTheWindowAndTheTimeLeft) {
        {{40, "away"}, {28, "dismissed"}, {20, "back"}, {15, "away"}},
        {"Shutdown in 30 s", "Shutdown in 15 s"},
        1},
+      {"closed by the person, then a glance between two looks, then away",
+       {{40, "away"}, {28, "dismissed"}, {20, "glance"}},
+       {"Shutdown in 30 s", "Shutdown in 20 s"},
+       1},
       {"paused while warned: withdrawn; resumed: warned again",
        {{40, "away"}, {25, "pause"}, {25, "resume"}},
        {"Shutdown in 30 s", "Shutdown in 25 s"},
@@ -238,7 +242,13 @@ TEST_F(PlannedMomentTest, TheWarningIsAStateOfTheWindowAndTheTimeLeft) {
         in_view_ = false;
       else if (event == "back")
         in_view_ = true;
-      else if (event == "dismissed")
+      else if (event == "glance") {
+        // The window tells of each change, however short the look.
+        in_view_ = true;
+        moment_.ViewChanged();
+        in_view_ = false;
+        moment_.ViewChanged();
+      } else if (event == "dismissed")
         warnings_.End(WarningEnd::kDismissed);
       else if (event == "pause")
         moment_.Withdraw();

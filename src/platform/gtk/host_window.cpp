@@ -65,6 +65,9 @@ HostWindow::HostWindow(const WindowConfig& config, const WindowIcon& icon, GtkWi
   connections_.emplace_back(content_, "button-press-event", G_CALLBACK(OnButtonPress), this);
   connections_.emplace_back(content_, "button-release-event", G_CALLBACK(OnButtonRelease), this);
   connections_.emplace_back(window, "destroy", G_CALLBACK(OnDestroy), this);
+  connections_.emplace_back(window, "notify::visible", G_CALLBACK(OnViewPropertyChanged), this);
+  connections_.emplace_back(window, "notify::is-active", G_CALLBACK(OnViewPropertyChanged), this);
+  connections_.emplace_back(window, "window-state-event", G_CALLBACK(OnWindowState), this);
   gtk_container_add(GTK_CONTAINER(window), frame);
   gtk_widget_show(frame);
   gtk_widget_show(content_);
@@ -133,6 +136,17 @@ void HostWindow::OnDestroy(GtkWidget*, gpointer self) {
   host->destroyed_ = true;
   if (host->on_destroyed_)
     host->on_destroyed_();
+}
+
+void HostWindow::OnViewPropertyChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* host = static_cast<HostWindow*>(self);
+  if (host->on_view_changed_)
+    host->on_view_changed_();
+}
+
+gboolean HostWindow::OnWindowState(GtkWidget*, GdkEventWindowState*, gpointer self) {
+  OnViewPropertyChanged(nullptr, nullptr, self);
+  return FALSE;
 }
 
 Result<bool> HostWindow::IsVisible() const {

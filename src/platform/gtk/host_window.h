@@ -28,6 +28,9 @@ class HostWindow : public platform::Window {
   GtkWindow* gtk_window() const { return window_.get(); }
   // Shown, not minimised, and holding the keyboard focus: someone is looking at the console.
   bool InView() const;
+  // Runs `changed` whenever what InView reads may have changed: shown or hidden, minimised or
+  // back, the keyboard focus gained or lost.
+  void SetOnViewChanged(std::function<void()> changed) { on_view_changed_ = std::move(changed); }
   // A startup notification id from the tray host, with the time of the click that asks for the
   // window; the next Focus presents the window with it. Empty: Focus goes by the server's time.
   void SetActivationToken(std::string token) { activation_token_ = std::move(token); }
@@ -61,6 +64,8 @@ class HostWindow : public platform::Window {
   static gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static void OnDestroy(GtkWidget* widget, gpointer self);
+  static void OnViewPropertyChanged(GObject* window, GParamSpec* property, gpointer self);
+  static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
   Status Alive() const;
   GdkMonitor* MonitorShowingWindow() const;
   // Moves the window's top-left corner, in logical pixels, also while it is hidden.
@@ -78,6 +83,7 @@ class HostWindow : public platform::Window {
   std::optional<Press> press_;
   std::string activation_token_;
   std::function<void()> on_destroyed_;
+  std::function<void()> on_view_changed_;
   std::vector<SignalConnection> connections_;
 };
 
