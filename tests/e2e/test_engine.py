@@ -128,13 +128,14 @@ class EngineRecovery(DesktopTest):
         self.assertGreaterEqual(time.time() - spins, 10.0)  # ten seconds of silence, not fewer
         wait_for(lambda: self.desktop.power_commands(), "the fake systemctl to be called",
                  interval=0.05)
-        # The page taken up after the planned moment acts at once: no later than the watch's
-        # limit and a second past the moment.
+        # The host keeps the moment, so the action comes by then at the latest, however the page
+        # and its engine fare; the ended engine's page is loaded again after it.
         self.assertGreater(time.time(), planned)
         self.assertLessEqual(time.time(), planned + 10.0 + 1.0)
         self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
-        self.assertTrue(app.stderr.find(r"engine ended \(it stopped answering\); loading the page "
-                                        r"again \(1 of 3\)"), app.stderr.text())
+        wait_for(lambda: app.stderr.find(r"engine ended \(it stopped answering\); loading the page "
+                                         r"again \(1 of 3\)"), "the page loaded again")
+        self.assertEqual(self.desktop.power_commands(), ["systemctl poweroff"])
         app.assert_running()
 
     def test_a_busy_page_that_still_answers_is_left_alone(self):
