@@ -14,6 +14,7 @@ const BACKGROUND_COMMANDS = new Set([
   'sound_stop',
   'stay_awake',
   'power_permission',
+  'countdown_plan',
 ])
 
 // COUNTDECK_DIST points at another build of the page, e.g. one that a parallel build cannot replace.
@@ -178,8 +179,9 @@ export async function startConsoleBrowser(): Promise<ConsoleBrowser> {
       page.on('pageerror', (error) => state.consoleErrors.push(error.message))
       page.on('request', (request) => state.requests.push(request.url()))
       await page.exposeFunction('countdeckHost', async (call: HostCall) => {
-        // The sounds, the permission question and the wake hold go to the host in the
-        // background of every use; the tests look at the window's and the action's calls.
+        // The sounds, the permission question, the wake hold and the countdown's plan go to the
+        // host in the background of every use; the tests look at the window's and the action's
+        // calls.
         if (!BACKGROUND_COMMANDS.has(call.cmd) && call.cmd !== 'status_light')
           state.hostCalls.push(call)
         const failure = options.failures?.[call.cmd]
