@@ -58,15 +58,16 @@ class PlannedMomentTest : public ::testing::Test {
   testing::FakeChildWatcher children_;
   bool in_view_ = true;
   std::vector<std::string> told_;
+  // Before the moment, which answers a plan still open as it goes.
+  std::vector<std::string> warning_failures;
+  std::vector<std::string> plan_answers;
+  std::vector<std::string> page_answers;
   PlannedMoment moment_{{clock_, speaker_, warnings_,
                          PowerActionContext{children_, [this] { return in_view_; },
                                             [this](const platform::PowerWarning& failure) {
                                               told_.push_back(failure.title);
                                             }},
                          [this](const std::string& why) { warning_failures.push_back(why); }}};
-  std::vector<std::string> warning_failures;
-  std::vector<std::string> plan_answers;
-  std::vector<std::string> page_answers;
 };
 
 // One step of an event order: at `at_ms` after the first plan (a 10 s shutdown), what happens.
